@@ -1,0 +1,180 @@
+#include "formula/equality.hpp"
+
+#include <unordered_map>
+
+#include "formula/negation.hpp"
+
+namespace kelm {
+
+namespace {
+
+Prop computeSimplify(Prop p) {
+  switch (p.kind()) {
+    case Kind::PTrue:
+    case Kind::PFalse:
+    case Kind::Var:
+      return p;
+    case Kind::Not:
+      return p.operand().kind() == Kind::Not ? simplifyFormula(p.operand().operand()) : p;
+    case Kind::And:
+      return And(simplifyFormula(p.left()), simplifyFormula(p.right()));
+    case Kind::Or:
+      return Or(simplifyFormula(p.left()), simplifyFormula(p.right()));
+    case Kind::Implies:
+      return Implies(simplifyFormula(p.left()), simplifyFormula(p.right()));
+    case Kind::IFF:
+      return IFF(simplifyFormula(p.left()), simplifyFormula(p.right()));
+    case Kind::Always: {
+      const Prop q = p.operand();
+      return Always(simplifyFormula(q.kind() == Kind::Always ? q.operand() : q));
+    }
+    case Kind::Eventually: {
+      const Prop q = p.operand();
+      return Eventually(simplifyFormula(q.kind() == Kind::Eventually ? q.operand() : q));
+    }
+    case Kind::Next:
+      return Next(simplifyFormula(p.operand()));
+    case Kind::U:
+      if (p.left().kind() == Kind::PFalse || p.left() == p.right()) return simplifyFormula(p.right());
+      return U(simplifyFormula(p.left()), simplifyFormula(p.right()));
+  }
+  return p;
+}
+
+// A 64-bit key with the property: equiv a b implies key a == key b. It is the
+// hash of a normal form that applies every rewriting of the equivalence test
+// (Implies and IFF expanded, negations pushed inward down to variables and
+// until formulas, And and Or hashed without regard to operand order), so a
+// differing key proves two formulas unequal without running the test.
+std::uint64_t mix(std::uint64_t tag, std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = tag * 0x9E3779B97F4A7C15ULL;
+  h ^= a + 0x9E3779B97F4A7C15ULL + (h << 6U) + (h >> 2U);
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= b + 0x94D049BB133111EBULL + (h << 6U) + (h >> 2U);
+  h ^= h >> 31U;
+  return h;
+}
+
+std::uint64_t equalityKey(Prop p);
+
+std::uint64_t computeEqualityKey(Prop p) {
+  const auto tag = static_cast<std::uint64_t>(p.kind()) + 1;
+  switch (p.kind()) {
+    case Kind::PTrue:
+    case Kind::PFalse:
+      return mix(tag, 0, 0);
+    case Kind::Var:
+      return mix(tag, p.letter(), 0);
+    case Kind::And:
+    case Kind::Or: {
+      const std::uint64_t a = equalityKey(p.left());
+      const std::uint64_t b = equalityKey(p.right());
+      return mix(tag, a < b ? a : b, a < b ? b : a);
+    }
+    case Kind::Implies:
+      return equalityKey(Or(pnot(p.left()), p.right()));
+    case Kind::IFF:
+      return equalityKey(And(Implies(p.left(), p.right()), Implies(p.right(), p.left())));
+    case Kind::Always:
+    case Kind::Eventually:
+    case Kind::Next:
+      return mix(tag, equalityKey(p.operand()), 0);
+    case Kind::U:
+      return mix(tag, equalityKey(p.left()), equalityKey(p.right()));
+    case Kind::Not: {
+      const Prop q = p.operand();
+      if (q.kind() == Kind::Var) return mix(100, q.letter(), 0);
+      if (q.kind() == Kind::U) return mix(101, equalityKey(q.left()), equalityKey(q.right()));
+      return equalityKey(pnot(q));
+    }
+  }
+  return 0;
+}
+
+std::uint64_t equalityKey(Prop p) {
+  const PropNode* n = p.node();
+  if (!n->hasEqualityKey) {
+    n->equalityKey = computeEqualityKey(p);
+    n->hasEqualityKey = true;
+  }
+  return n->equalityKey;
+}
+
+struct PairHash {
+  std::size_t operator()(std::uint64_t k) const { return k * 0x9E3779B97F4A7C15ULL >> 7U; }
+};
+
+std::unordered_map<std::uint64_t, bool, PairHash>& equivCache() {
+  static std::unordered_map<std::uint64_t, bool, PairHash> cache;
+  return cache;
+}
+
+bool isNotOf(Prop p, Kind k) { return p.kind() == Kind::Not && p.operand().kind() == k; }
+
+bool computeEquiv(Prop a, Prop b) {
+  const Kind ka = a.kind();
+  const Kind kb = b.kind();
+  // Rules 1 to 5 and 7 to 10: the same comparing variant on both sides.
+  if (ka == kb) {
+    switch (ka) {
+      case Kind::PTrue:
+      case Kind::PFalse:
+        return true;
+      case Kind::Var:
+        return a.letter() == b.letter();
+      case Kind::And:
+      case Kind::Or:
+        return (equiv(a.left(), b.left()) && equiv(a.right(), b.right())) ||
+               (equiv(a.left(), b.right()) && equiv(a.right(), b.left()));
+      case Kind::Always:
+      case Kind::Eventually:
+      case Kind::Next:
+        return equiv(a.operand(), b.operand());
+      case Kind::U:
+        return equiv(a.left(), b.left()) && equiv(a.right(), b.right());
+      default:
+        break;
+    }
+  }
+  if (ka == Kind::Implies) return equiv(Or(pnot(a.left()), a.right()), b);                 // rule 6
+  if (kb == Kind::Implies) return equiv(Or(pnot(b.left()), b.right()), a);                 // rule 11
+  if (ka == Kind::IFF)
+    return equiv(And(Implies(a.left(), a.right()), Implies(a.right(), a.left())), b);     // rule 12
+  if (kb == Kind::IFF)
+    return equiv(And(Implies(b.left(), b.right()), Implies(b.right(), b.left())), a);     // rule 13
+  if (isNotOf(a, Kind::U)) {                                                               // rule 14
+    if (!isNotOf(b, Kind::U)) return false;
+    return equiv(a.operand().left(), b.operand().left()) && equiv(a.operand().right(), b.operand().right());
+  }
+  if (isNotOf(b, Kind::U)) return false;                                                   // rule 15
+  if (isNotOf(a, Kind::Var)) return isNotOf(b, Kind::Var) && a.operand().letter() == b.operand().letter();  // 16
+  if (isNotOf(b, Kind::Var)) return false;                                                 // rule 17
+  if (ka == Kind::Not) return equiv(pnot(a.operand()), b);                                 // rule 18
+  if (kb == Kind::Not) return equiv(a, pnot(b.operand()));                                 // rule 19
+  return false;                                                                            // rule 20
+}
+
+}  // namespace
+
+Prop simplifyFormula(Prop p) {
+  if (p.node()->simplified == nullptr) p.node()->simplified = computeSimplify(p).node();
+  return Prop(p.node()->simplified);
+}
+
+bool equiv(Prop a, Prop b) {
+  // Every formula is equivalent to itself; a differing key proves inequality.
+  if (a.same(b)) return true;
+  if (equalityKey(a) != equalityKey(b)) return false;
+  const std::uint64_t key = (static_cast<std::uint64_t>(a.id()) << 32U) | b.id();
+  auto& cache = equivCache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const bool result = computeEquiv(a, b);
+  cache.emplace(key, result);
+  return result;
+}
+
+bool operator==(Prop a, Prop b) { return a.same(b) || equiv(simplifyFormula(a), simplifyFormula(b)); }
+
+bool isNot(Prop p, Prop q) { return pnot(p) == q; }
+
+}  // namespace kelm

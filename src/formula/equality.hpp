@@ -1,0 +1,28 @@
+// Simplification and formula equality.
+//
+// Formula equality `==` simplifies both formulas (`simplifyFormula`) and then
+// applies the equivalence test `equiv`, which treats And and Or as
+// commutative, expands Implies and IFF and pushes negations inward. It is not
+// the structural identity of the order, and the two are never merged.
+#pragma once
+
+#include "formula/prop.hpp"
+
+namespace kelm {
+
+// One pass from the top: removes double negations (except below a single
+// `Not`), collapses a doubled Always or Eventually, and reduces an until whose
+// left operand is `PFalse` or equal to its right operand.
+Prop simplifyFormula(Prop p);
+
+// The equivalence test, without simplifying.
+bool equiv(Prop a, Prop b);
+
+// Formula equality: equiv (simplifyFormula a) (simplifyFormula b).
+bool operator==(Prop a, Prop b);
+inline bool operator!=(Prop a, Prop b) { return !(a == b); }
+
+// Whether q is, by formula equality, the negation of p.
+bool isNot(Prop p, Prop q);
+
+}  // namespace kelm

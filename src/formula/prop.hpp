@@ -1,0 +1,147 @@
+// Formulas of propositional linear temporal logic.
+//
+// A `Prop` is one trivially copyable handle to an interned, immutable node.
+// Every node is made through the factory below, which keeps one node per
+// distinct structure: two structurally identical formulas are one node, so
+// structural identity is a pointer comparison (`same`), the structural order
+// `compare` stops at once on identical subtrees, and facts about a formula
+// (its predicate bits, its hash, its simplification) are computed once per
+// node. Nodes live until the process ends.
+//
+// Three relations stay apart everywhere:
+//   - identity (`same`, `id`): used by interning, formula sets and caches;
+//   - the structural order `compare` and `<`, `<=`, `>`, `>=`, `max`, `min`;
+//   - formula equality `==` / `!=` (simplify, then the equivalence test),
+//     declared in equality.hpp. Never key a standard container on `Prop`
+//     with its `==`; use `PropIdentityHash` and `PropIdentityEqual`.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelm {
+
+// The twelve variants in their fixed order; the order is the first key of
+// `compare`.
+enum class Kind : std::uint8_t {
+  PTrue,
+  PFalse,
+  Var,
+  Not,
+  And,
+  Or,
+  Implies,
+  IFF,
+  Always,
+  Eventually,
+  Next,
+  U,
+};
+
+// Shape facts computed once when a node is interned.
+enum PropFact : std::uint8_t {
+  kElementary = 1U << 0U,
+  kLiteral = 1U << 1U,
+  kNextFormula = 1U << 2U,
+  kEventuality = 1U << 3U,
+  kAlwaysFormula = 1U << 4U,
+};
+
+struct PropNode {
+  Kind kind;
+  std::uint8_t facts;
+  char32_t letter;  // Var only
+  const PropNode* left;   // the operand of a one-operand variant
+  const PropNode* right;  // two-operand variants only
+  std::uint32_t id;       // creation number, unique per node
+  std::int32_t hash;      // the formula hash (hash.hpp), computed on interning
+
+  // Lazily filled caches (the program is single-threaded).
+  mutable const PropNode* simplified = nullptr;
+  mutable const PropNode* negated = nullptr;
+  mutable std::uint64_t equalityKey = 0;
+  mutable bool hasEqualityKey = false;
+};
+
+class Prop {
+ public:
+  constexpr explicit Prop(const PropNode* node) : node_(node) {}
+
+  Kind kind() const { return node_->kind; }
+  // The letter of a `Var`.
+  char32_t letter() const { return node_->letter; }
+  // The operand of `Not`, `Always`, `Eventually` and `Next`.
+  Prop operand() const { return Prop(node_->left); }
+  Prop left() const { return Prop(node_->left); }
+  Prop right() const { return Prop(node_->right); }
+
+  bool has(PropFact fact) const { return (node_->facts & fact) != 0; }
+  const PropNode* node() const { return node_; }
+  std::uint32_t id() const { return node_->id; }
+  // Structural identity: one node per distinct structure.
+  bool same(Prop other) const { return node_ == other.node_; }
+
+ private:
+  const PropNode* node_;
+};
+
+namespace detail {
+extern const PropNode trueNode;
+extern const PropNode falseNode;
+}  // namespace detail
+
+// The two constants.
+inline constexpr Prop PTrue{&detail::trueNode};
+inline constexpr Prop PFalse{&detail::falseNode};
+
+// Constructors: each returns the one node of that structure.
+Prop Var(char32_t letter);
+Prop Not(Prop operand);
+Prop And(Prop left, Prop right);
+Prop Or(Prop left, Prop right);
+Prop Implies(Prop left, Prop right);
+Prop IFF(Prop left, Prop right);
+Prop Always(Prop operand);
+Prop Eventually(Prop operand);
+Prop Next(Prop operand);
+Prop U(Prop left, Prop right);
+
+// True for the variants with one operand and with two operands.
+constexpr bool isUnaryKind(Kind k) {
+  return k == Kind::Not || k == Kind::Always || k == Kind::Eventually || k == Kind::Next;
+}
+constexpr bool isBinaryKind(Kind k) {
+  return k == Kind::And || k == Kind::Or || k == Kind::Implies || k == Kind::IFF || k == Kind::U;
+}
+
+// The structural order: variant, then operands left to right, letters by
+// code point. Equal exactly for structurally identical formulas.
+std::strong_ordering compare(Prop a, Prop b);
+inline bool operator<(Prop a, Prop b) { return compare(a, b) < 0; }
+inline bool operator>=(Prop a, Prop b) { return compare(a, b) >= 0; }
+inline bool operator>(Prop a, Prop b) { return compare(a, b) > 0; }
+inline bool operator<=(Prop a, Prop b) { return compare(a, b) <= 0; }
+inline Prop max(Prop a, Prop b) { return a <= b ? b : a; }
+inline Prop min(Prop a, Prop b) { return a <= b ? a : b; }
+
+// Comparator for sorting by the structural order.
+struct PropLess {
+  bool operator()(Prop a, Prop b) const { return compare(a, b) < 0; }
+};
+
+// Identity hash and equality for caches keyed by formulas.
+struct PropIdentityHash {
+  std::size_t operator()(Prop p) const { return std::hash<const void*>{}(p.node()); }
+};
+struct PropIdentityEqual {
+  bool operator()(Prop a, Prop b) const { return a.same(b); }
+};
+
+// Number of nodes interned so far (for benchmarks).
+std::size_t internedPropCount();
+
+}  // namespace kelm
