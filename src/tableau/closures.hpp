@@ -1,0 +1,15 @@
+// The covering operations of the loop test.
+#pragma once
+
+#include "formula/prop_set.hpp"
+
+namespace kelm {
+
+// s without the Eventually and until members that s itself fulfils.
+PropSet dropfulfill(PropSet s);
+// s with the present-state and next-step formulas of its G-formulas.
+PropSet closureG(PropSet s);
+// a with each next-until clause that has partners in b replaced by them.
+PropSet closureU(PropSet a, PropSet b);
+
+}  // namespace kelm

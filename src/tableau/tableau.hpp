@@ -1,0 +1,96 @@
+// Tableau nodes, branches and tableaux.
+//
+// A `TableauNode` is an immutable record of four formula sets and the name of
+// the rule that made it. A `Branch` is a chain of nodes linked to their
+// predecessor, root first, last node at hand: growing a branch makes a new
+// link and leaves the old branch valid, so all the continuations of a branch
+// share its nodes. A link also carries facts about its branch that the loop
+// test needs at every step (the node's formulas, its position, the latest
+// state start, the previous set seen for the first time), so no test has to
+// re-scan the branch for them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formula/prop_set.hpp"
+
+namespace kelm {
+
+// The rule that made a node: a kind, and the formula whose text it shows.
+// Kept unrendered; `text` writes it.
+struct Rule {
+  enum class Kind : std::uint8_t {
+    None,         // "": the root, and the expansion of Not True / Not False
+    Formula,      // the formula's text
+    Until1,       // "(U1)" then the formula's text
+    Until2,       // "(U2)" then the formula's text
+    NotAlways1,   // "(¬◻1)" then the formula's text
+    NotAlways2,   // "(¬◻2)" then the formula's text
+    Unnext,       // "unnext"
+  };
+  Kind kind = Kind::None;
+  Prop formula = PTrue;  // unused by None and Unnext
+
+  std::string text() const;
+};
+
+struct TableauNode {
+  PropSet props;        // formulas of the current state already expanded
+  PropSet cprops;       // formulas of the current state still to process
+  PropSet selected;     // at most one: the eventuality pursued, or its Next carrier
+  PropSet eventualies;  // the pending eventualities that are not selected
+  Rule rule;
+};
+
+// `props` together with `cprops`.
+PropSet nodeFormulas(const TableauNode& node);
+
+// " Open:[..]\n Closed:[..]\n Eventualities:[..]\n Selected:[..]\n\n".
+std::string show(const TableauNode& node);
+
+struct BranchLink;
+
+class Branch {
+ public:
+  // The branch of a root alone.
+  explicit Branch(TableauNode root);
+
+  const TableauNode& last() const;
+  // Number of nodes.
+  std::size_t size() const;
+  // The nodes, root first.
+  std::vector<const TableauNode*> nodes() const;
+  // This branch followed by one node more; this branch is unchanged.
+  Branch extended(TableauNode next) const;
+
+  const BranchLink& lastLink() const { return *last_; }
+
+ private:
+  explicit Branch(std::shared_ptr<const BranchLink> last) : last_(std::move(last)) {}
+  std::shared_ptr<const BranchLink> last_;
+};
+
+struct BranchLink {
+  TableauNode node;
+  std::shared_ptr<const BranchLink> parent;  // null at the root
+  PropSet formulas;                          // nodeFormulas (node)
+  std::size_t position;                      // 0 at the root
+  std::size_t lastStateStart;                // position of the latest node with empty props (root: 0)
+  // The nearest earlier link whose formulas appear in the branch for the
+  // first time there; null when none.
+  const BranchLink* previousFirstSeen;
+  bool firstSeen;  // whether `formulas` appear here for the first time
+
+  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up);
+  ~BranchLink();
+  BranchLink(const BranchLink&) = delete;
+  BranchLink& operator=(const BranchLink&) = delete;
+};
+
+using Tableau = std::vector<Branch>;
+
+}  // namespace kelm
