@@ -76,7 +76,7 @@ class Branch {
 
 struct BranchLink {
   TableauNode node;
-  std::shared_ptr<const BranchLink> parent;  // null at the root
+  mutable std::shared_ptr<const BranchLink> parent;  // null at the root; released by ~BranchLink
   PropSet formulas;                          // nodeFormulas (node)
   std::size_t position;                      // 0 at the root
   std::size_t lastStateStart;                // position of the latest node with empty props (root: 0)

@@ -1,0 +1,148 @@
+#include "tableau/eventualities.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "formula/predicates.hpp"
+#include "tableau/growth.hpp"
+
+namespace kelm {
+
+Prop compl_(Prop f) { return f.kind() == Kind::Not ? f.operand() : Not(f); }
+
+namespace {
+
+// The table of eventualities and always-type formulas, written once over a
+// sequence type: lists for `ev` and `alw`, sets (cached per formula) for
+// `event`. `Ops` supplies the empty sequence, concatenation, the complement of
+// every member, a one-formula sequence and the recursion.
+struct EvAlw {
+  template <class Seq>
+  struct Pair {
+    Seq ev;
+    Seq alw;
+  };
+
+  template <class Seq, class Ops>
+  static Pair<Seq> of(Prop f, const Ops& ops) {
+    const auto cat = [&](std::initializer_list<Seq> parts) { return ops.concat(parts); };
+    switch (f.kind()) {
+      case Kind::PTrue:
+      case Kind::PFalse:
+      case Kind::Var:
+        return {ops.none(), ops.none()};
+      case Kind::Not: {
+        const auto g = ops.recur(f.operand());
+        return {ops.complOver(g.alw), ops.complOver(g.ev)};
+      }
+      case Kind::And:
+      case Kind::Or: {
+        const auto p = ops.recur(f.left());
+        const auto q = ops.recur(f.right());
+        return {cat({p.ev, q.ev}), cat({p.alw, q.alw})};
+      }
+      case Kind::Implies: {
+        const auto p = ops.recur(f.left());
+        const auto q = ops.recur(f.right());
+        return {cat({ops.complOver(p.alw), q.ev}), cat({ops.complOver(p.ev), q.alw})};
+      }
+      case Kind::IFF: {
+        const auto p = ops.recur(f.left());
+        const auto q = ops.recur(f.right());
+        return {cat({p.ev, q.ev, ops.complOver(p.alw), ops.complOver(q.alw)}),
+                cat({p.alw, q.alw, ops.complOver(p.ev), ops.complOver(q.ev)})};
+      }
+      case Kind::Always: {
+        const auto p = ops.recur(f.operand());
+        return {p.ev, cat({ops.one(f), p.alw})};
+      }
+      case Kind::Eventually: {
+        const auto p = ops.recur(f.operand());
+        return {cat({ops.one(f), p.ev}), p.alw};
+      }
+      case Kind::Next:
+        return ops.recur(f.operand());
+      case Kind::U: {
+        const auto p = ops.recur(f.left());
+        const auto q = ops.recur(f.right());
+        return {cat({ops.one(f), p.ev, q.ev, ops.complOver(q.alw)}), cat({p.alw, q.alw, ops.complOver(q.ev)})};
+      }
+    }
+    return {ops.none(), ops.none()};
+  }
+};
+
+struct ListOps {
+  using Seq = std::vector<Prop>;
+  Seq none() const { return {}; }
+  Seq one(Prop f) const { return {f}; }
+  Seq concat(std::initializer_list<Seq> parts) const {
+    Seq out;
+    for (const Seq& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  }
+  Seq complOver(const Seq& s) const {
+    Seq out;
+    out.reserve(s.size());
+    for (Prop p : s) out.push_back(compl_(p));
+    return out;
+  }
+  EvAlw::Pair<Seq> recur(Prop f) const { return EvAlw::of<Seq>(f, *this); }
+};
+
+struct SetOps {
+  using Seq = PropSet;
+  Seq none() const { return empty(); }
+  Seq one(Prop f) const { return singleton(f); }
+  Seq concat(std::initializer_list<Seq> parts) const {
+    Seq out;
+    for (PropSet part : parts) out = union_(out, part);
+    return out;
+  }
+  Seq complOver(PropSet s) const { return map(compl_, s); }
+  EvAlw::Pair<Seq> recur(Prop f) const;
+};
+
+// The set forms are asked for the same formulas at every temporal step.
+EvAlw::Pair<PropSet> SetOps::recur(Prop f) const {
+  static std::unordered_map<Prop, EvAlw::Pair<PropSet>, PropIdentityHash, PropIdentityEqual> cache;
+  if (auto it = cache.find(f); it != cache.end()) return it->second;
+  const EvAlw::Pair<PropSet> result = EvAlw::of<PropSet>(f, *this);
+  cache.emplace(f, result);
+  return result;
+}
+
+}  // namespace
+
+std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).ev; }
+
+std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
+
+PropSet event(PropSet s) {
+  static std::vector<std::optional<PropSet>> cache;  // by set id
+  if (s.id() < cache.size() && cache[s.id()]) return *cache[s.id()];
+  PropSet out;
+  for (Prop p : s) out = union_(out, SetOps{}.recur(p).ev);
+  if (cache.size() <= s.id()) cache.resize(s.id() + 1);
+  cache[s.id()] = out;
+  return out;
+}
+
+std::pair<PropSet, PropSet> select_init(PropSet s) {
+  // The same choice as for the first node of every new state.
+  return chooseEventuality(event(s), s);
+}
+
+TableauNode rootNode(PropSet s) {
+  const auto [pending, selected] = select_init(s);
+  return TableauNode{empty(), s, selected, pending, Rule{}};
+}
+
+Tableau initTableau(PropSet s) { return {Branch(rootNode(s))}; }
+
+bool isElementary2(PropSet s) {
+  return std::all_of(s.begin(), s.end(), [](Prop p) { return isElementary(p); });
+}
+
+}  // namespace kelm

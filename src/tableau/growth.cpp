@@ -1,0 +1,63 @@
+#include "tableau/growth.hpp"
+
+#include "formula/equality.hpp"
+#include "formula/predicates.hpp"
+#include "tableau/eventualities.hpp"
+
+namespace kelm {
+
+std::vector<Branch> splitTemp(const Branch& branch) {
+  const TableauNode& n = branch.last();
+  const PropSet nonElementary = filter([](Prop p) { return !isElementary(p); }, n.cprops);
+  if (null(nonElementary)) return {branch.extended(unnext(n))};
+  // The pursued eventuality goes first while it is still to be expanded.
+  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin()
+                                                                         : *nonElementary.begin();
+  return combineTemp(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops));
+}
+
+std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
+  const TableauNode& last = branch.last();
+  const PropSet props = insert(f, last.props);
+  const PropSet remaining = delete_(f, last.cprops);
+  std::vector<Branch> out;
+  out.reserve(children.size());
+  for (const ChildTuple& child : children) {
+    out.push_back(branch.extended(TableauNode{props, union_(remaining, difference(child.newFormulas, last.props)),
+                                              child.newSelected, child.newEventualies, child.rule}));
+  }
+  return out;
+}
+
+TableauNode unnext(const TableauNode& node) {
+  std::vector<Prop> next;
+  for (Prop p : node.cprops)
+    if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
+  const PropSet formulas = fromList(next);
+  const PropSet eventualities = event(formulas);
+  const Rule rule{Rule::Kind::Unnext, PTrue};
+  // A postponed eventuality is carried across the step as its simplified
+  // operand, as long as that is still an eventuality.
+  if (!null(node.selected)) {
+    const Prop carrier = *node.selected.begin();
+    if (isNext(carrier)) {
+      const Prop carried = simplifyFormula(carrier.operand());
+      if (isEv(carried)) {
+        const PropSet selected = singleton(carried);
+        return TableauNode{empty(), formulas, selected, difference(eventualities, selected), rule};
+      }
+    }
+  }
+  const auto [pending, selected] = chooseEventuality(eventualities, formulas);
+  return TableauNode{empty(), formulas, selected, pending, rule};
+}
+
+std::pair<PropSet, PropSet> chooseEventuality(PropSet eventualities, PropSet nextFormulas) {
+  if (null(eventualities)) return {empty(), empty()};
+  const PropSet candidates = intersection(eventualities, nextFormulas);
+  if (null(candidates)) return {eventualities, empty()};
+  const Prop least = *candidates.begin();
+  return {delete_(least, eventualities), singleton(least)};
+}
+
+}  // namespace kelm

@@ -1,0 +1,80 @@
+#include "tableau/loop_test.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/equality.hpp"
+#include "formula/predicates.hpp"
+#include "tableau/closures.hpp"
+#include "tableau/eventualities.hpp"
+#include "tableau/truth.hpp"
+
+namespace kelm {
+
+namespace {
+
+// Whether the node with formulas `earlier` covers the node with formulas
+// `later`. It depends on the two sets alone, so it is kept per pair.
+bool covers(PropSet earlier, PropSet later) {
+  static std::unordered_map<std::uint64_t, bool> known;
+  const std::uint64_t key = (static_cast<std::uint64_t>(later.id()) << 32U) | earlier.id();
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const bool result = isSubsetOf(dropfulfill(closureU(later, earlier)), closureG(earlier));
+  known.emplace(key, result);
+  return result;
+}
+
+// The earliest node before the last whose formulas cover the last node's.
+// Covering depends on the formulas alone, so only the first node of each
+// distinct formula set needs a test.
+const BranchLink* earliestCovering(const BranchLink& last) {
+  const BranchLink* earliest = nullptr;
+  for (const BranchLink* m = last.previousFirstSeen; m != nullptr; m = m->previousFirstSeen)
+    if (covers(m->formulas, last.formulas)) earliest = m;
+  return earliest;
+}
+
+// The eventualities pending over the loop that no node of it has pursued
+// and that are not known to be left behind.
+PropSet pendingEventualities(const std::vector<const BranchLink*>& loop) {
+  const TableauNode& first = loop.front()->node;
+  PropSet pursued;
+  for (std::size_t i = 0; i + 1 < loop.size(); ++i) pursued = union_(pursued, loop[i]->node.selected);
+  const PropSet pending = difference(first.eventualies, pursued);
+  if (null(pending)) return pending;
+  std::vector<Prop> unprocessed;
+  for (const BranchLink* link : loop)
+    for (Prop p : link->node.cprops)
+      if (isEv(p)) unprocessed.push_back(p);
+  const PropSet leftBehind = filter(
+      [&](Prop x) { return std::none_of(unprocessed.begin(), unprocessed.end(), [x](Prop a) { return x == a; }); },
+      event(first.cprops));
+  return difference(pending, leftBehind);
+}
+
+}  // namespace
+
+bool isCycling(const Branch& branch) {
+  return null(branch.lastLink().formulas) || loops(branch, branch.last());
+}
+
+bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*/) {
+  const BranchLink& last = branch.lastLink();
+  const BranchLink* start = earliestCovering(last);
+  // The loop must pass through a node made by the temporal step.
+  if (start == nullptr || last.lastStateStart <= start->position) return false;
+
+  std::vector<const BranchLink*> loop(last.position - start->position + 1);
+  for (const BranchLink* link = &last; link != start->parent.get(); link = link->parent.get())
+    loop[link->position - start->position] = link;
+
+  const PropSet pending = pendingEventualities(loop);
+  if (null(pending)) return true;
+  CandidateModel model;
+  model.reserve(loop.size());
+  for (const BranchLink* link : loop) model.push_back(toList(link->formulas));
+  return std::all_of(pending.begin(), pending.end(), [&](Prop e) { return fulfills(model, e); });
+}
+
+}  // namespace kelm

@@ -1,0 +1,91 @@
+#include "tableau/tableau.hpp"
+
+#include <algorithm>
+
+#include "formula/text.hpp"
+
+namespace kelm {
+
+std::string Rule::text() const {
+  const auto notAlways = [](char alternative) {
+    std::string prefix = "(";
+    prefix += not_chr;
+    prefix += always_chr;
+    prefix += alternative;
+    prefix += ')';
+    return prefix;
+  };
+  switch (kind) {
+    case Kind::None:
+      return "";
+    case Kind::Formula:
+      return show(formula);
+    case Kind::Until1:
+      return "(U1)" + show(formula);
+    case Kind::Until2:
+      return "(U2)" + show(formula);
+    case Kind::NotAlways1:
+      return notAlways('1') + show(formula);
+    case Kind::NotAlways2:
+      return notAlways('2') + show(formula);
+    case Kind::Unnext:
+      return "unnext";
+  }
+  return "";
+}
+
+PropSet nodeFormulas(const TableauNode& node) { return union_(node.props, node.cprops); }
+
+std::string show(const TableauNode& node) {
+  return " Open:" + showList(toList(node.props), "") + "\n Closed:" + showList(toList(node.cprops), "") +
+         "\n Eventualities:" + showList(toList(node.eventualies), "") +
+         "\n Selected:" + showList(toList(node.selected), "") + "\n\n";
+}
+
+Branch::Branch(TableauNode root) : last_(std::make_shared<const BranchLink>(std::move(root), nullptr)) {}
+
+const TableauNode& Branch::last() const { return last_->node; }
+
+std::size_t Branch::size() const { return last_->position + 1; }
+
+std::vector<const TableauNode*> Branch::nodes() const {
+  std::vector<const TableauNode*> out(size());
+  for (const BranchLink* link = last_.get(); link != nullptr; link = link->parent.get())
+    out[link->position] = &link->node;
+  return out;
+}
+
+Branch Branch::extended(TableauNode next) const {
+  return Branch(std::make_shared<const BranchLink>(std::move(next), last_));
+}
+
+namespace {
+const BranchLink* firstSeenBefore(const BranchLink* parent) {
+  if (parent == nullptr) return nullptr;
+  return parent->firstSeen ? parent : parent->previousFirstSeen;
+}
+
+bool seenAmong(PropSet formulas, const BranchLink* firstSeen) {
+  for (; firstSeen != nullptr; firstSeen = firstSeen->previousFirstSeen)
+    if (firstSeen->formulas.same(formulas)) return true;
+  return false;
+}
+}  // namespace
+
+BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up)
+    : node(std::move(n)),
+      parent(std::move(up)),
+      formulas(nodeFormulas(node)),
+      position(parent ? parent->position + 1 : 0),
+      lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart),
+      previousFirstSeen(firstSeenBefore(parent.get())),
+      firstSeen(!seenAmong(formulas, previousFirstSeen)) {}
+
+BranchLink::~BranchLink() {
+  // Release a long chain link by link instead of by nested destructor calls,
+  // which would need stack in proportion to the branch's length.
+  std::shared_ptr<const BranchLink> up = std::move(parent);
+  while (up && up.use_count() == 1) up = std::move(up->parent);
+}
+
+}  // namespace kelm
