@@ -1,6 +1,7 @@
 #include "tableau/loop_test.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,9 +15,46 @@ namespace kelm {
 
 namespace {
 
+// Facts about a set that every covering test against it needs, kept per set:
+// the identities of the members of its closureG, and of its members that no
+// closure can remove (closureU replaces only Next-until members, dropfulfill
+// drops only Eventually and until members), each in ascending order of
+// identity. A covered set's required members must all be in the covering
+// set's closure; comparing identities settles most pairs without building
+// a set or comparing formulas structurally.
+struct CoverFacts {
+  std::vector<std::uint32_t> closure;
+  std::vector<std::uint32_t> required;
+};
+
+std::vector<std::uint32_t> sortedIds(std::vector<std::uint32_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+const CoverFacts& coverFacts(PropSet s) {
+  static std::vector<std::optional<CoverFacts>> known;  // by set id
+  if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2);
+  std::optional<CoverFacts>& facts = known[s.id()];
+  if (!facts) {
+    std::vector<std::uint32_t> closure;
+    for (Prop p : closureG(s)) closure.push_back(p.id());
+    std::vector<std::uint32_t> required;
+    for (Prop p : s) {
+      const bool replaceable = p.kind() == Kind::Next && p.operand().kind() == Kind::U;
+      if (!replaceable && p.kind() != Kind::Eventually && p.kind() != Kind::U) required.push_back(p.id());
+    }
+    facts = CoverFacts{sortedIds(std::move(closure)), sortedIds(std::move(required))};
+  }
+  return *facts;
+}
+
 // Whether the node with formulas `earlier` covers the node with formulas
 // `later`. It depends on the two sets alone, so it is kept per pair.
 bool covers(PropSet earlier, PropSet later) {
+  const std::vector<std::uint32_t>& required = coverFacts(later).required;
+  const std::vector<std::uint32_t>& closure = coverFacts(earlier).closure;
+  if (!std::includes(closure.begin(), closure.end(), required.begin(), required.end())) return false;
   static std::unordered_map<std::uint64_t, bool> known;
   const std::uint64_t key = (static_cast<std::uint64_t>(later.id()) << 32U) | earlier.id();
   if (auto it = known.find(key); it != known.end()) return it->second;

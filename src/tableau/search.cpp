@@ -62,7 +62,7 @@ struct Descent {
 }  // namespace
 
 std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,
-                                                                FailedSets failed) {
+                                                                FailedSets failed, SearchStats* stats) {
   FailedList known(failed);
   std::vector<Descent> stack;
   stack.push_back(Descent{branches, 0, 0, empty(), false});
@@ -78,6 +78,7 @@ std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector
       continue;
     }
     const Branch b = top.branches[top.next++];
+    if (stats != nullptr) ++stats->branchesExamined;
     const PropSet s = b.lastLink().formulas;
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {
