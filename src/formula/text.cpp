@@ -3,7 +3,10 @@
 namespace kelm {
 
 void appendUtf8(std::string& out, char32_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
+  // A surrogate or a number past U+10FFFF is no character: it is written as
+  // U+FFFD, so the text stays valid UTF-8.
+  const bool scalar = c <= 0x10FFFFU && (c < 0xD800U || c > 0xDFFFU);
+  const auto u = static_cast<std::uint32_t>(scalar ? c : 0xFFFDU);
   if (u < 0x80U) {
     out += static_cast<char>(u);
   } else if (u < 0x800U) {

@@ -28,7 +28,8 @@ std::string showsPrec(int level, Prop p, std::string_view continuation);
 // "[" texts joined by "," "]" followed by the continuation.
 std::string showList(const std::vector<Prop>& props, std::string_view continuation);
 
-// Appends the UTF-8 encoding of a code point.
+// Appends the UTF-8 encoding of a character; U+FFFD for a number that is no
+// character (a surrogate or past U+10FFFF).
 void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace kelm
