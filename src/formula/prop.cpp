@@ -1,48 +1,18 @@
 #include "formula/prop.hpp"
 
-#include <deque>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 #include "formula/hash.hpp"
 
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, 0, nullptr, nullptr, 1, 2};
+constinit const PropNode trueNode{Kind::PTrue, kElementary, false, 0, nullptr, nullptr, 0, 1};
+constinit const PropNode falseNode{Kind::PFalse, kElementary, false, 0, nullptr, nullptr, 1, 2};
 }  // namespace detail
 
 namespace {
-
-struct NodeKey {
-  Kind kind;
-  char32_t letter;
-  const PropNode* left;
-  const PropNode* right;
-  bool operator==(const NodeKey&) const = default;
-};
-
-struct NodeKeyHash {
-  std::size_t operator()(const NodeKey& k) const {
-    std::size_t h = static_cast<std::size_t>(k.kind) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<std::size_t>(k.letter) + 0x7F4A7C15ULL + (h << 6U) + (h >> 2U);
-    h ^= std::hash<const void*>{}(k.left) + 0x9E3779B9ULL + (h << 6U) + (h >> 2U);
-    h ^= std::hash<const void*>{}(k.right) + 0x85EBCA6BULL + (h << 6U) + (h >> 2U);
-    return h;
-  }
-};
-
-// The factory: an arena of nodes (stable addresses) and the table that finds
-// the node of a structure.
-struct Factory {
-  std::deque<PropNode> arena;
-  std::unordered_map<NodeKey, const PropNode*, NodeKeyHash> table;
-};
-
-Factory& factory() {
-  static Factory instance;
-  return instance;
-}
 
 std::uint8_t factsOf(Kind kind, const PropNode* left) {
   switch (kind) {
@@ -81,15 +51,103 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
   return 0;
 }
 
+// The factory. Nodes live in chunks that never move, so a handle stays valid
+// for the whole run, and a node's id tells where it lies. The table that finds
+// the node of a structure is open addressing (linear probing, at most half
+// full) over slots that hold the structure's key and the node's id: a lookup
+// reads the slot array alone, and doubling the table never visits a node.
+class Factory {
+ public:
+  Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+    const Slot key = keyOf(kind, letter, left, right);
+    std::size_t index = hashOf(key) & mask();
+    for (; slots_[index].kind != kFree; index = (index + 1) & mask())
+      if (slots_[index].sameKey(key)) return Prop(nodeOf(slots_[index].id));
+    const PropNode& node = make(kind, letter, left, right);
+    slots_[index] = key;
+    slots_[index].id = node.id;
+    if (2 * (size() - 2) > slots_.size()) grow();
+    return Prop(&node);
+  }
+
+  // Nodes made so far, the two constants included.
+  std::size_t size() const { return chunks_.size() * kChunkNodes - (kChunkNodes - used_) + 2; }
+
+ private:
+  static constexpr std::size_t kChunkNodes = std::size_t{1} << 14U;
+  // Ids 0 and 1 are the two constants, which live outside the chunks.
+  static constexpr std::uint32_t kFirstMadeId = 2;
+  static constexpr std::uint32_t kFree = 0xFF;
+
+  // A structure's key: its variant and either its letter or its operands'
+  // ids, which together identify it since every operand is interned.
+  struct Slot {
+    std::uint32_t kind = kFree;
+    std::uint32_t first = 0;   // the letter of a Var, else the left operand's id
+    std::uint32_t second = 0;  // the right operand's id, or 0
+    std::uint32_t id = 0;      // the node's id
+    bool sameKey(const Slot& other) const {
+      return kind == other.kind && first == other.first && second == other.second;
+    }
+  };
+
+  static Slot keyOf(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+    return Slot{static_cast<std::uint32_t>(kind), left == nullptr ? static_cast<std::uint32_t>(letter) : left->id,
+                right == nullptr ? 0 : right->id, 0};
+  }
+
+  static std::size_t hashOf(const Slot& key) {
+    // A full 64-bit mix, so that the low bits that pick the slot depend on
+    // every bit of the key.
+    std::uint64_t x = (static_cast<std::uint64_t>(key.first) << 32U | key.second) ^ (std::uint64_t{key.kind} << 59U);
+    x = (x ^ (x >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27U)) * 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(x ^ (x >> 31U));
+  }
+
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  const PropNode* nodeOf(std::uint32_t id) const {
+    const std::size_t at = id - kFirstMadeId;
+    return &chunks_[at / kChunkNodes][at % kChunkNodes];
+  }
+
+  const PropNode& make(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+    if (used_ == kChunkNodes) {
+      chunks_.push_back(std::make_unique_for_overwrite<PropNode[]>(kChunkNodes));
+      used_ = 0;
+    }
+    const auto id = static_cast<std::uint32_t>(size());
+    PropNode& node = chunks_.back()[used_++];
+    node = PropNode{kind, factsOf(kind, left), false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)};
+    return node;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.kind == kFree) continue;
+      std::size_t index = hashOf(slot) & mask();
+      while (slots_[index].kind != kFree) index = (index + 1) & mask();
+      slots_[index] = slot;
+    }
+  }
+
+  std::vector<std::unique_ptr<PropNode[]>> chunks_;
+  std::size_t used_ = kChunkNodes;  // nodes used in the last chunk; full before the first
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+};
+
+// Never destroyed: nodes live until the process ends, and taking millions of
+// them apart at exit would only cost time.
+Factory& factory() {
+  static Factory* const instance = new Factory;
+  return *instance;
+}
+
 Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-  Factory& f = factory();
-  const NodeKey key{kind, letter, left, right};
-  if (auto it = f.table.find(key); it != f.table.end()) return Prop(it->second);
-  const auto id = static_cast<std::uint32_t>(f.arena.size() + 2);
-  const std::int32_t h = detail::nodeHash(kind, letter, left, right);
-  const PropNode& node = f.arena.emplace_back(PropNode{kind, factsOf(kind, left), letter, left, right, id, h});
-  f.table.emplace(key, &node);
-  return Prop(&node);
+  return factory().intern(kind, letter, left, right);
 }
 
 }  // namespace
@@ -125,6 +183,6 @@ std::strong_ordering compare(Prop a, Prop b) {
   return std::strong_ordering::equal;
 }
 
-std::size_t internedPropCount() { return factory().arena.size() + 2; }
+std::size_t internedPropCount() { return factory().size(); }
 
 }  // namespace kelm

@@ -51,20 +51,21 @@ enum PropFact : std::uint8_t {
   kAlwaysFormula = 1U << 4U,
 };
 
+// Laid out without padding holes: 56 bytes, since a run may make millions.
 struct PropNode {
   Kind kind;
   std::uint8_t facts;
-  char32_t letter;  // Var only
-  const PropNode* left;   // the operand of a one-operand variant
-  const PropNode* right;  // two-operand variants only
-  std::uint32_t id;       // creation number, unique per node
-  std::int32_t hash;      // the formula hash (hash.hpp), computed on interning
+  mutable bool hasEqualityKey;  // whether `equalityKey` is filled in
+  char32_t letter;              // Var only
+  const PropNode* left;         // the operand of a one-operand variant
+  const PropNode* right;        // two-operand variants only
+  std::uint32_t id;             // creation number, unique per node
+  std::int32_t hash;            // the formula hash (hash.hpp), computed on interning
 
   // Lazily filled caches (the program is single-threaded).
   mutable const PropNode* simplified = nullptr;
   mutable const PropNode* negated = nullptr;
   mutable std::uint64_t equalityKey = 0;
-  mutable bool hasEqualityKey = false;
 };
 
 class Prop {

@@ -44,6 +44,8 @@ TEST(Equality, FormulaEqualityAgainstTheEquivalenceTest) {
       {Not(p), Not(Not(Not(p))), true, false},
       {Not(Not(Not(p))), Not(p), true, false},
       {Not(U(p, q)), Not(Not(Not(U(p, q)))), true, false},
+      // Both sides negations: the left one is rewritten first.
+      {Not(Not(Not(p))), Not(Not(Not(Not(Not(p))))), true, false},
       {Always(Always(Always(p))), Always(p), false, false},
       {Not(Always(Always(p))), Not(Always(p)), false, false},
       {Not(U(p, q)), U(p, q), false, false},
@@ -307,7 +309,7 @@ TEST(Equality, AgreesWithThePlainRulesOnRandomPairs) {
   RandomFormulas random(1109, U"pq");
   int equivalentPairs = 0;
   int equalPairs = 0;
-  constexpr int kPairs = 6000;
+  constexpr int kPairs = 30000;
   for (int i = 0; i < kPairs; ++i) {
     const Prop a = random(4);
     const Prop b = i % 3 == 0 ? random(4) : variant(a, random);
