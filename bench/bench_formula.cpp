@@ -121,28 +121,35 @@ Prop equalVariant(Prop f) {
   }
 }
 
+// Pairs of random formulas over fresh letters; every other pair is equal.
+std::vector<std::pair<Prop, Prop>> equalityPairs(std::mt19937& engine, int count) {
+  const std::vector<Prop> leaves = {Var(freshLetter()), Var(freshLetter()), Var(freshLetter())};
+  std::vector<std::pair<Prop, Prop>> pairs;
+  for (int i = 0; i < count; ++i) {
+    const Prop a = randomFormula(engine, 8, leaves);
+    pairs.emplace_back(a, i % 2 == 0 ? equalVariant(a) : randomFormula(engine, 8, leaves));
+  }
+  return pairs;
+}
+
 void benchEquality() {
   constexpr int kPairs = 2000;
   constexpr int kRounds = 50;
   std::mt19937 engine(17);
-  std::vector<Prop> leaves;
-  for (const char32_t c : std::u32string_view(U"pqrs")) leaves.push_back(Var(c));
-  std::vector<std::pair<Prop, Prop>> pairs;
-  for (int i = 0; i < kPairs; ++i) {
-    const Prop a = randomFormula(engine, 8, leaves);
-    pairs.emplace_back(a, i % 2 == 0 ? equalVariant(a) : randomFormula(engine, 8, leaves));
-  }
+  std::vector<std::vector<std::pair<Prop, Prop>>> batches;
+  for (int run = 0; run < kRuns; ++run) batches.push_back(equalityPairs(engine, kPairs));
   std::size_t equalCount = 0;
-  const double first = secondsOf([&] {
-    for (const auto& [a, b] : pairs) equalCount += a == b ? 1 : 0;
+  const double first = medianSeconds([&](int run) {
+    for (const auto& [a, b] : batches[static_cast<std::size_t>(run)]) equalCount += a == b ? 1 : 0;
   });
   report("equality: first comparison of a pair", first, kPairs, "pair");
+  const auto& pairs = batches.front();
   const double repeated = medianSeconds([&](int) {
     for (int round = 0; round < kRounds; ++round)
       for (const auto& [a, b] : pairs) sink = sink + (a == b ? 1 : 0);
   });
   report("equality: repeated pairs (cached)", repeated, double{kPairs} * kRounds, "pair");
-  std::printf("  (%zu of %d pairs equal)\n", equalCount, kPairs);
+  std::printf("  (%zu of %d pairs equal)\n", equalCount, kPairs * kRuns);
 }
 
 // 100,000 levels cycling through a double negation, Always, And and Next.
@@ -178,7 +185,7 @@ void benchDeep() {
 
   std::vector<Prop> fresh;
   for (int run = 0; run < kRuns; ++run) fresh.push_back(deepFormula(Var(freshLetter())));
-  const double simplify = medianSeconds([&](int run) { sink = sink + simplifyFormula(fresh[run]).id(); });
+  const double simplify = medianSeconds([&](int run) { sink = sink + simplifyFormula(fresh[static_cast<std::size_t>(run)]).id(); });
   report("deep: simplifyFormula (first time)", simplify, 1, "formula");
 
   // Pairs that differ only at the bottom: And a b against And b a is equal
@@ -192,15 +199,15 @@ void benchDeep() {
     unequalPairs.emplace_back(deepFormula(a), deepFormula(b));
   }
   const double equal = medianSeconds([&](int run) {
-    sink = sink + (equalPairs[run].first == equalPairs[run].second ? 1 : 0);
+    sink = sink + (equalPairs[static_cast<std::size_t>(run)].first == equalPairs[static_cast<std::size_t>(run)].second ? 1 : 0);
   });
   report("deep: equality, equal pair (first time)", equal, 1, "pair");
   const double unequal = medianSeconds([&](int run) {
-    sink = sink + (unequalPairs[run].first == unequalPairs[run].second ? 1 : 0);
+    sink = sink + (unequalPairs[static_cast<std::size_t>(run)].first == unequalPairs[static_cast<std::size_t>(run)].second ? 1 : 0);
   });
   report("deep: equality, unequal pair (first time)", unequal, 1, "pair");
   const double compared = medianSeconds([&](int run) {
-    sink = sink + (compare(unequalPairs[run].first, unequalPairs[run].second) < 0 ? 1 : 0);
+    sink = sink + (compare(unequalPairs[static_cast<std::size_t>(run)].first, unequalPairs[static_cast<std::size_t>(run)].second) < 0 ? 1 : 0);
   });
   report("deep: compare, pair differing at the bottom", compared, 1, "pair");
 }
@@ -221,25 +228,25 @@ void benchSets() {
 
   report("sets: union_", medianSeconds([&](int) {
            for (int i = 0; i < kRounds; ++i) sink = sink + union_(a, b).size();
-         }) / kRounds,
-         1, "call");
+         }),
+         kRounds, "call");
   report("sets: difference", medianSeconds([&](int) {
            for (int i = 0; i < kRounds; ++i) sink = sink + difference(a, b).size();
-         }) / kRounds,
-         1, "call");
+         }),
+         kRounds, "call");
   report("sets: isSubsetOf (true)", medianSeconds([&](int) {
            for (int i = 0; i < kRounds; ++i) sink = sink + (isSubsetOf(part, a) ? 1 : 0);
-         }) / kRounds,
-         1, "call");
+         }),
+         kRounds, "call");
   report("sets: isSubsetOf (false)", medianSeconds([&](int) {
            for (int i = 0; i < kRounds; ++i) sink = sink + (isSubsetOf(a, b) ? 1 : 0);
-         }) / kRounds,
-         1, "call");
+         }),
+         kRounds, "call");
   report("sets: insert into the union", medianSeconds([&](int) {
            const PropSet both = union_(a, b);
            for (int i = 0; i < kRounds; ++i) sink = sink + insert(pool[static_cast<std::size_t>(i) % pool.size()], both).size();
-         }) / kRounds,
-         1, "call");
+         }),
+         kRounds, "call");
 }
 
 }  // namespace

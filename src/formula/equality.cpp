@@ -44,8 +44,10 @@ Prop computeSimplify(Prop p) {
 // A 64-bit key with the property: equiv a b implies key a == key b. It is the
 // hash of a normal form that applies every rewriting of the equivalence test
 // (Implies and IFF expanded, negations pushed inward down to variables and
-// until formulas, And and Or hashed without regard to operand order), so a
-// differing key proves two formulas unequal without running the test.
+// until formulas, And and Or hashed without regard to operand order). Each
+// rule that can answer true either rewrites a side into one of the same key
+// or compares parts that the key combines in the same way, so a differing key
+// proves two formulas unequal without running the test.
 std::uint64_t mix(std::uint64_t tag, std::uint64_t a, std::uint64_t b) {
   std::uint64_t h = tag * 0x9E3779B97F4A7C15ULL;
   h ^= a + 0x9E3779B97F4A7C15ULL + (h << 6U) + (h >> 2U);
@@ -162,7 +164,11 @@ Prop simplifyFormula(Prop p) {
 }
 
 bool equiv(Prop a, Prop b) {
-  // Every formula is equivalent to itself; a differing key proves inequality.
+  // Every formula is equivalent to itself. The rules alone would deny it for
+  // an odd chain of three or more negations over a variable or an until (the
+  // rewritten left side, a single negation, meets the unrewritten chain), and
+  // an equality that is not reflexive would make a formula set unequal to
+  // itself.
   if (a.same(b)) return true;
   if (equalityKey(a) != equalityKey(b)) return false;
   const std::uint64_t key = (static_cast<std::uint64_t>(a.id()) << 32U) | b.id();

@@ -1,6 +1,5 @@
 #include "formula/prop.hpp"
 
-#include <memory>
 #include <vector>
 
 #include "formula/hash.hpp"
@@ -51,55 +50,59 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
   return 0;
 }
 
-// The factory. Nodes live in chunks that never move, so a handle stays valid
-// for the whole run, and a node's id tells where it lies. The table that finds
-// the node of a structure is open addressing (linear probing, at most half
-// full) over slots that hold the structure's key and the node's id: a lookup
-// reads the slot array alone, and doubling the table never visits a node.
+// The factory. Nodes live in chunks whose storage is reserved once and never
+// moves, so a handle stays valid for the whole run, and a node's id tells
+// where it lies. The table that finds the node of a structure is open
+// addressing (linear probing, at most half full) over slots that hold the
+// structure's key and the node's id: a lookup reads the slot array alone, and
+// doubling the table never visits a node.
 class Factory {
  public:
   Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
     const Slot key = keyOf(kind, letter, left, right);
     std::size_t index = hashOf(key) & mask();
-    for (; slots_[index].kind != kFree; index = (index + 1) & mask())
+    for (; !slots_[index].free(); index = (index + 1) & mask())
       if (slots_[index].sameKey(key)) return Prop(nodeOf(slots_[index].id));
     const PropNode& node = make(kind, letter, left, right);
     slots_[index] = key;
     slots_[index].id = node.id;
-    if (2 * (size() - 2) > slots_.size()) grow();
+    if (2 * (size() - kFirstMadeId) > slots_.size()) grow();
     return Prop(&node);
   }
 
   // Nodes made so far, the two constants included.
-  std::size_t size() const { return chunks_.size() * kChunkNodes - (kChunkNodes - used_) + 2; }
+  std::size_t size() const {
+    return chunks_.empty() ? kFirstMadeId : (chunks_.size() - 1) * kChunkNodes + chunks_.back().size() + kFirstMadeId;
+  }
 
  private:
   static constexpr std::size_t kChunkNodes = std::size_t{1} << 14U;
   // Ids 0 and 1 are the two constants, which live outside the chunks.
   static constexpr std::uint32_t kFirstMadeId = 2;
-  static constexpr std::uint32_t kFree = 0xFF;
 
   // A structure's key: its variant and either its letter or its operands'
-  // ids, which together identify it since every operand is interned.
+  // ids, which together identify it since every operand is interned. All
+  // zero is a free slot, so a new table is zero-filled memory.
   struct Slot {
-    std::uint32_t kind = kFree;
-    std::uint32_t first = 0;   // the letter of a Var, else the left operand's id
-    std::uint32_t second = 0;  // the right operand's id, or 0
-    std::uint32_t id = 0;      // the node's id
+    std::uint32_t tag;     // the variant's index + 1; 0 when free
+    std::uint32_t first;   // the letter of a Var, else the left operand's id
+    std::uint32_t second;  // the right operand's id, or 0
+    std::uint32_t id;      // the node's id
+    bool free() const { return tag == 0; }
     bool sameKey(const Slot& other) const {
-      return kind == other.kind && first == other.first && second == other.second;
+      return tag == other.tag && first == other.first && second == other.second;
     }
   };
 
   static Slot keyOf(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-    return Slot{static_cast<std::uint32_t>(kind), left == nullptr ? static_cast<std::uint32_t>(letter) : left->id,
+    return Slot{static_cast<std::uint32_t>(kind) + 1, left == nullptr ? static_cast<std::uint32_t>(letter) : left->id,
                 right == nullptr ? 0 : right->id, 0};
   }
 
   static std::size_t hashOf(const Slot& key) {
     // A full 64-bit mix, so that the low bits that pick the slot depend on
     // every bit of the key.
-    std::uint64_t x = (static_cast<std::uint64_t>(key.first) << 32U | key.second) ^ (std::uint64_t{key.kind} << 59U);
+    std::uint64_t x = (static_cast<std::uint64_t>(key.first) << 32U | key.second) ^ (std::uint64_t{key.tag} << 59U);
     x = (x ^ (x >> 30U)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27U)) * 0x94D049BB133111EBULL;
     return static_cast<std::size_t>(x ^ (x >> 31U));
@@ -113,29 +116,27 @@ class Factory {
   }
 
   const PropNode& make(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-    if (used_ == kChunkNodes) {
-      chunks_.push_back(std::make_unique_for_overwrite<PropNode[]>(kChunkNodes));
-      used_ = 0;
+    if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(kChunkNodes);  // never exceeded: the nodes never move
     }
     const auto id = static_cast<std::uint32_t>(size());
-    PropNode& node = chunks_.back()[used_++];
-    node = PropNode{kind, factsOf(kind, left), false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)};
-    return node;
+    return chunks_.back().emplace_back(
+        PropNode{kind, factsOf(kind, left), false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)});
   }
 
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old) {
-      if (slot.kind == kFree) continue;
+      if (slot.free()) continue;
       std::size_t index = hashOf(slot) & mask();
-      while (slots_[index].kind != kFree) index = (index + 1) & mask();
+      while (!slots_[index].free()) index = (index + 1) & mask();
       slots_[index] = slot;
     }
   }
 
-  std::vector<std::unique_ptr<PropNode[]>> chunks_;
-  std::size_t used_ = kChunkNodes;  // nodes used in the last chunk; full before the first
+  std::vector<std::vector<PropNode>> chunks_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
 };
 

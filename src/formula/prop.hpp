@@ -51,7 +51,7 @@ enum PropFact : std::uint8_t {
   kAlwaysFormula = 1U << 4U,
 };
 
-// Laid out without padding holes: 56 bytes, since a run may make millions.
+// Laid out without padding holes, since a run may make millions of nodes.
 struct PropNode {
   Kind kind;
   std::uint8_t facts;
