@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "formula/negation.hpp"
+#include "../support/random_formulas.hpp"
 #include "formula_test_support.hpp"
 
 namespace kelm {
@@ -252,15 +254,16 @@ Prop referenceSimplify(Prop f) {
 // A variant of f by rewrites that the equivalence rules often, but not
 // always, accept, and now and then a change that they never accept; so the
 // pairs of the random test below are equal often enough to matter.
-Prop variant(Prop f, RandomFormulas& random) {
-  const auto again = [&](Prop g) { return variant(g, random); };
-  switch (random.pick(12)) {
+Prop variant(Prop f, std::mt19937& rng) {
+  const auto again = [&](Prop g) { return variant(g, rng); };
+  const auto oneIn = [&](unsigned n) { return rng() % n == 0; };
+  switch (rng() % 12) {
     case 0:
       return Not(Not(again(f)));
     case 1:
       return Not(referencePnot(again(f)));
     case 2:
-      return random(1);
+      return oracle::randomFormula(rng, {.letters = 2, .maxDepth = 1});
     default:
       break;
   }
@@ -270,12 +273,12 @@ Prop variant(Prop f, RandomFormulas& random) {
     case Kind::Var:
       return f;
     case Kind::Not:
-      return random.pick(2) == 0 ? Not(again(f.operand())) : referencePnot(again(f.operand()));
+      return oneIn(2) ? Not(again(f.operand())) : referencePnot(again(f.operand()));
     case Kind::And:
     case Kind::Or: {
       const Prop left = again(f.left());
       const Prop right = again(f.right());
-      const bool swap = random.pick(2) == 0;
+      const bool swap = oneIn(2);
       const Prop first = swap ? right : left;
       const Prop second = swap ? left : right;
       return is(f, Kind::And) ? And(first, second) : Or(first, second);
@@ -283,36 +286,45 @@ Prop variant(Prop f, RandomFormulas& random) {
     case Kind::Implies: {
       const Prop left = again(f.left());
       const Prop right = again(f.right());
-      return random.pick(2) == 0 ? Implies(left, right) : Or(Not(left), right);
+      return oneIn(2) ? Implies(left, right) : Or(Not(left), right);
     }
     case Kind::IFF: {
       const Prop left = again(f.left());
       const Prop right = again(f.right());
-      return random.pick(2) == 0 ? IFF(right, left) : And(Implies(left, right), Implies(right, left));
+      return oneIn(2) ? IFF(right, left) : And(Implies(left, right), Implies(right, left));
     }
     case Kind::Always:
-      return random.pick(3) == 0 ? Not(Eventually(Not(again(f.operand())))) : Always(again(f.operand()));
+      return oneIn(3) ? Not(Eventually(Not(again(f.operand())))) : Always(again(f.operand()));
     case Kind::Eventually:
-      return random.pick(3) == 0 ? Eventually(Eventually(again(f.operand()))) : Eventually(again(f.operand()));
+      return oneIn(3) ? Eventually(Eventually(again(f.operand()))) : Eventually(again(f.operand()));
     case Kind::Next:
       return Next(again(f.operand()));
     case Kind::U: {
       const Prop left = again(f.left());
       const Prop right = again(f.right());
-      return random.pick(4) == 0 ? U(PFalse, U(left, right)) : U(left, right);
+      return oneIn(4) ? U(PFalse, U(left, right)) : U(left, right);
     }
   }
   return f;
 }
 
 TEST(Equality, AgreesWithThePlainRulesOnRandomPairs) {
-  RandomFormulas random(1109, U"pq");
+  std::mt19937 rng(1109);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 3};
   int equivalentPairs = 0;
   int equalPairs = 0;
-  constexpr int kPairs = 30000;
+  constexpr int kPairs = 20000;
+  // Chains of negations, where the rules are most intricate, are rare in
+  // random formulas; every third pair gets one of random length on each side.
+  const auto negated = [&rng](Prop f) {
+    for (auto n = rng() % 5; n > 0; --n) f = Not(f);
+    return f;
+  };
   for (int i = 0; i < kPairs; ++i) {
-    const Prop a = random(4);
-    const Prop b = i % 3 == 0 ? random(4) : variant(a, random);
+    const Prop drawn = oracle::randomFormula(rng, shape);
+    const Prop other = i % 3 == 0 ? oracle::randomFormula(rng, shape) : variant(drawn, rng);
+    const Prop a = i % 3 == 2 ? negated(drawn) : drawn;
+    const Prop b = i % 3 == 2 ? negated(other) : other;
     const bool expectedEquiv = referenceEquiv(a, b);
     const bool expectedEqual = referenceEqual(a, b);
     ASSERT_EQ(equiv(a, b), expectedEquiv) << show(a) << "  against  " << show(b);

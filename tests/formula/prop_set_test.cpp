@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../support/random_formulas.hpp"
 #include "formula_test_support.hpp"
 
 namespace kelm {
@@ -139,11 +141,11 @@ TEST(PropSet, SetsOfTheSameMembersAreOneValue) {
 TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
   using Reference = std::set<Prop, PropLess>;
   const auto members = [](const Reference& s) { return std::vector<Prop>(s.begin(), s.end()); };
-  RandomFormulas random(1106, U"pqr");
-  const auto randomList = [&random] {
+  std::mt19937 rng(1106);
+  const oracle::SetShape shape{.letters = 3, .maxDepth = 2};
+  const auto randomList = [&] {
     std::vector<Prop> list;
-    const int size = random.pick(40);
-    for (int i = 0; i < size; ++i) list.push_back(random(2));
+    for (auto size = rng() % 40; size > 0; --size) list.push_back(oracle::randomFormula(rng, shape));
     return list;
   };
   for (int round = 0; round < 300; ++round) {
@@ -153,7 +155,7 @@ TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
     const Reference rb(right.begin(), right.end());
     const PropSet a = fromList(left);
     const PropSet b = fromList(right);
-    const Prop x = random(2);
+    const Prop x = oracle::randomFormula(rng, shape);
 
     ASSERT_TRUE(sameMembers(toList(a), members(ra)));
     Reference expected;

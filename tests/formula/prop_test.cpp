@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/large_stack.hpp"
+#include "../support/random_formulas.hpp"
 #include "formula_test_support.hpp"
 #include "formula/props.hpp"
 
@@ -130,10 +131,11 @@ std::strong_ordering referenceCompare(Prop x, Prop y) {
 TEST(Prop, CompareAgreesWithTheRecursiveDefinition) {
   // Few letters and shallow trees, so that many pairs share subtrees and the
   // single-path walk takes both of its turns.
-  RandomFormulas random(2024, U"pq");
+  std::mt19937 rng(2024);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 4};
   for (int i = 0; i < 20000; ++i) {
-    const Prop x = random(4);
-    const Prop y = random(4);
+    const Prop x = oracle::randomFormula(rng, shape);
+    const Prop y = oracle::randomFormula(rng, shape);
     ASSERT_EQ(compare(x, y), referenceCompare(x, y)) << show(x) << " against " << show(y);
     ASSERT_EQ(compare(x, y) == 0, x.same(y)) << show(x) << " against " << show(y);
   }
