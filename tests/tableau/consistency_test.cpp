@@ -1,0 +1,105 @@
+#include "tableau/consistency.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+
+namespace kelm {
+namespace {
+
+using namespace fixtures;
+
+TEST(ConsistentSet, ContradictionsAreFoundByFormulaEquality) {
+  struct Case {
+    const char* name;
+    PropSet formulas;
+    bool consistent;
+  };
+  const Case cases[] = {
+      {"empty", empty(), true},
+      {"True", set({PTrue}), true},
+      {"two letters", set({p, q}), true},
+      {"False", set({PFalse}), false},
+      {"Not True equals False", set({Not(PTrue)}), false},
+      {"False among others", set({p, q, PFalse}), false},
+      {"a letter and its negation", set({p, Not(p)}), false},
+      {"Always and its negation", set({Always(p), Not(Always(p))}), false},
+      {"the complement of a triple negation", set({p, Not(Not(Not(p)))}), false},
+      {"And commutes", set({And(p, q), Not(And(q, p))}), false},
+      {"Next and Next Not", set({Next(p), Next(Not(p))}), false},
+      {"one member is never compared with itself", set({Not(Always(Eventually(Not(p))))}), true},
+      {"an unrelated pair", set({Eventually(p), Not(Always(p)), Always(q)}), true},
+      {"True and Not True", set({PTrue, Not(PTrue)}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(consistentSet(c.formulas), c.consistent) << c.name << " " << text(c.formulas);
+}
+
+TEST(ConsistentSet, NotContraTriesBothComplements) {
+  EXPECT_FALSE(notContra(p, Not(p)));
+  EXPECT_FALSE(notContra(Not(p), p));
+  EXPECT_FALSE(notContra(Not(Not(p)), Not(p)));
+  EXPECT_TRUE(notContra(p, q));
+}
+
+TEST(ConsistentSet, PrimRecSetGivesEachStepTheRestAndItsResult) {
+  const std::vector<Prop> xs{p, q, r};
+  const std::string folded = primRecSet(
+      [](Prop x, std::span<const Prop> rest, std::string acc) {
+        return "(" + show(x) + "/" + std::to_string(rest.size()) + " " + acc + ")";
+      },
+      std::string("z"), std::span<const Prop>(xs));
+  EXPECT_EQ(folded, "(p/2 (q/1 (r/0 z)))");
+  EXPECT_EQ(primRecSet([](Prop, std::span<const Prop>, int acc) { return acc + 1; }, 7, std::span<const Prop>()), 7);
+}
+
+TEST(SetEquality, PairsMembersByPositionInAscendingOrder) {
+  struct Case {
+    const char* name;
+    PropSet left;
+    PropSet right;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"empty sets", empty(), empty(), true},
+      {"sizes differ", set({p}), empty(), false},
+      {"And commutes", set({And(p, q)}), set({And(q, p)}), true},
+      {"double negation under Next", set({Next(Not(Not(p)))}), set({Next(p)}), true},
+      {"equal members in another pairing", set({q, Not(Not(p))}), set({p, q}), false},
+      {"identical", set({p, Always(q)}), set({p, Always(q)}), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.left == c.right, c.equal) << c.name;
+    EXPECT_EQ(c.left != c.right, !c.equal) << c.name;
+  }
+}
+
+TEST(ConsistentLastNode, ReadsTheFormulasOfTheLastNode) {
+  EXPECT_FALSE(consistentLastNode(branchOf({node(empty(), set({Or(p, q)})), node(set({p}), set({Not(p)}))})));
+  EXPECT_TRUE(consistentLastNode(branchOf({node(empty(), set({p, Not(p)})), node(set({p}), set({q}))})));
+  EXPECT_TRUE(consistentLastNode(Branch(rootNode(set({p, q})))));
+  EXPECT_FALSE(consistentLastNode(Branch(rootNode(set({p, Not(p)})))));
+}
+
+TEST(ConsistentLastNode, FiltersKeepTheOrderOfTheBranches) {
+  const Branch sat1 = branchOf({node(empty(), set({p}))});
+  const Branch unsat1 = branchOf({node(empty(), set({q})), node(set({p}), set({Not(p)}))});
+  const Branch sat2 = branchOf({node(empty(), set({q})), node(set({q}), set({r}))});
+  const Branch unsat2 = branchOf({node(empty(), set({PFalse}))});
+  const std::vector<Branch> branches{sat1, unsat1, sat2, unsat2};
+
+  const std::vector<Branch> kept = removeUnsatBranches(branches);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_EQ(&kept[0].last(), &sat1.last());
+  EXPECT_EQ(&kept[1].last(), &sat2.last());
+
+  const std::vector<Branch> dropped = removeSatBranches(branches);
+  ASSERT_EQ(dropped.size(), 2U);
+  EXPECT_EQ(&dropped[0].last(), &unsat1.last());
+  EXPECT_EQ(&dropped[1].last(), &unsat2.last());
+
+  EXPECT_TRUE(removeUnsatBranches({}).empty());
+  EXPECT_TRUE(removeSatBranches({}).empty());
+}
+
+}  // namespace
+}  // namespace kelm
