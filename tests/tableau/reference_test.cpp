@@ -1,0 +1,173 @@
+// The loop test and the model search keep caches and facts carried along
+// the branch to stay fast. Here both are checked against plain transcriptions
+// of their definitions, on the tableaux of a fixed set of random formulas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <functional>
+#include <random>
+
+#include "fixtures.hpp"
+
+namespace kelm {
+namespace {
+
+using namespace fixtures;
+
+bool referenceCovers(const TableauNode& earlier, const TableauNode& later) {
+  return isSubsetOf(dropfulfill(closureU(nodeFormulas(later), nodeFormulas(earlier))), closureG(nodeFormulas(earlier)));
+}
+
+bool referenceIsCycling(const Branch& b) {
+  const std::vector<const TableauNode*> nodes = b.nodes();
+  const TableauNode& n = *nodes.back();
+  if (null(nodeFormulas(n))) return true;
+  std::size_t start = nodes.size() - 1;
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    if (referenceCovers(*nodes[i], n)) {
+      start = i;
+      break;
+    }
+  }
+  const std::vector<const TableauNode*> loop(nodes.begin() + static_cast<std::ptrdiff_t>(start), nodes.end());
+  if (std::none_of(loop.begin() + 1, loop.end(), [](const TableauNode* m) { return null(m->props); })) return false;
+
+  CandidateModel model;
+  for (const TableauNode* m : loop) model.push_back(toList(nodeFormulas(*m)));
+  PropSet pursued;
+  for (std::size_t i = 0; i + 1 < loop.size(); ++i) pursued = union_(pursued, loop[i]->selected);
+  std::vector<Prop> unprocessed;
+  for (const TableauNode* m : loop)
+    for (Prop e : toList(m->cprops))
+      if (isEv(e)) unprocessed.push_back(e);
+  const PropSet leftBehind = filter(
+      [&](Prop x) { return std::none_of(unprocessed.begin(), unprocessed.end(), [x](Prop a) { return x == a; }); },
+      event(loop.front()->cprops));
+  const PropSet pending = difference(difference(loop.front()->eventualies, pursued), leftBehind);
+  return std::all_of(pending.begin(), pending.end(), [&](Prop e) { return fulfills(model, e); });
+}
+
+struct ReferenceResult {
+  std::optional<Branch> model;
+  FailedSets failed;
+  bool finished = true;  // false when the node budget ran out
+};
+
+ReferenceResult referenceSearch(const std::vector<Branch>& branches, FailedSets failed, int& budget) {
+  for (const Branch& b : branches) {
+    if (--budget < 0) return {std::nullopt, failed, false};
+    const PropSet s = nodeFormulas(b.last());
+    if (referenceIsCycling(b) || !consistentSet(s)) {
+      if (consistentSet(s)) return {b, failed};
+      failed.insert(failed.begin(), s);
+      continue;
+    }
+    if (std::any_of(failed.begin(), failed.end(), [s](PropSet f) { return s == f; })) continue;
+    ReferenceResult sub = referenceSearch(splitTemp(b), failed, budget);
+    if (sub.model || !sub.finished) return sub;
+    failed.insert(failed.begin(), s);
+  }
+  return {std::nullopt, failed};
+}
+
+// Random formulas of a fixed seed over two letters and every variant, so
+// that contradictions are common.
+class FormulaSource {
+ public:
+  Prop formula(int depth) {
+    switch (std::uniform_int_distribution<int>(0, depth <= 0 ? 4 : 14)(random_)) {
+      case 0:
+      case 1:
+        return p;
+      case 2:
+        return q;
+      case 3:
+        return Not(p);
+      case 4:
+        return Not(formula(depth - 1));
+      case 5:
+        return binary(And, depth);
+      case 6:
+        return binary(Or, depth);
+      case 7:
+        return binary(Implies, depth);
+      case 8:
+        return binary(IFF, depth);
+      case 9:
+        return Always(formula(depth - 1));
+      case 10:
+        return Eventually(formula(depth - 1));
+      case 11:
+        return Next(formula(depth - 1));
+      case 12:
+        return Not(Always(formula(depth - 1)));
+      default:
+        return binary(U, depth);
+    }
+  }
+
+  PropSet input() {
+    const int size = std::uniform_int_distribution<int>(1, 4)(random_);
+    std::vector<Prop> members;
+    for (int i = 0; i < size; ++i) members.push_back(formula(3));
+    return fromList(members);
+  }
+
+ private:
+  // The operands are drawn in order, left first.
+  Prop binary(Prop (*make)(Prop, Prop), int depth) {
+    const Prop left = formula(depth - 1);
+    return make(left, formula(depth - 1));
+  }
+
+  std::mt19937 random_{20240611};
+};
+
+// Every branch of the tableau down to the given length, leaves included.
+void forEachBranch(const Branch& b, std::size_t maxLength, const std::function<bool(const Branch&)>& visit) {
+  if (!visit(b) || b.size() >= maxLength) return;
+  for (const Branch& child : splitTemp(b)) forEachBranch(child, maxLength, visit);
+}
+
+TEST(Reference, LoopTestAgreesWithItsDefinition) {
+  FormulaSource source;
+  int compared = 0;
+  for (int i = 0; i < 60; ++i) {
+    const PropSet input = source.input();
+    int budget = 400;
+    forEachBranch(initTableau(input).front(), 24, [&](const Branch& b) {
+      const bool cycles = isCycling(b);
+      EXPECT_EQ(cycles, referenceIsCycling(b)) << text(input) << " at length " << b.size();
+      ++compared;
+      return --budget > 0 && !cycles && consistentLastNode(b);
+    });
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(Reference, ModelSearchAgreesWithItsDefinition) {
+  FormulaSource source;
+  int compared = 0;
+  for (int i = 0; i < 120; ++i) {
+    const PropSet input = source.input();
+    int budget = 300;
+    const ReferenceResult expected = referenceSearch(initTableau(input), {}, budget);
+    if (!expected.finished) continue;  // a branch that may never end
+    const auto [found, failed] = unRepreduceRootTemp(initTableau(input), {});
+    ASSERT_EQ(found.size(), expected.model ? 1U : 0U) << text(input);
+    if (expected.model) {
+      EXPECT_EQ(formulaTexts(found.front()), formulaTexts(*expected.model)) << text(input);
+    }
+    std::vector<std::string> failedTexts;
+    std::vector<std::string> expectedTexts;
+    for (PropSet f : failed) failedTexts.push_back(text(f));
+    for (PropSet f : expected.failed) expectedTexts.push_back(text(f));
+    EXPECT_EQ(failedTexts, expectedTexts) << text(input);
+    ++compared;
+  }
+  EXPECT_GT(compared, 60);
+}
+
+}  // namespace
+}  // namespace kelm
