@@ -70,6 +70,8 @@ TEST(Loops, HandBuiltLoops) {
       {"unprocessed in some node by formula equality: still pending",
        branchOf({m0(set({Gq, Next(Fp)})), m1(set({q, Next(Gq), notNotP})), m2()}), false},
       {"the earliest covering node starts the loop", branchOf({m0(), m1(), m2(), m1(), m2()}), false},
+      {"a set equal to an earlier one only by formula equality covers on its own",
+       branchOf({node(empty(), set({Always(Not(Not(q)))})), m0(), m1(), m2()}), false},
       {"nodes that cover nothing come before the loop",
        branchOf({node(empty(), set({r}), empty(), set({Eventually(s)})), m0(), m1(set({p, q, Next(Gq)})), m2()}), true},
   };
