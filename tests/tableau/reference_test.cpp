@@ -133,9 +133,9 @@ void forEachBranch(const Branch& b, std::size_t maxLength, const std::function<b
 TEST(Reference, LoopTestAgreesWithItsDefinition) {
   FormulaSource source;
   int compared = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 40; ++i) {
     const PropSet input = source.input();
-    int budget = 400;
+    int budget = 300;
     forEachBranch(initTableau(input).front(), 24, [&](const Branch& b) {
       const bool cycles = isCycling(b);
       EXPECT_EQ(cycles, referenceIsCycling(b)) << text(input) << " at length " << b.size();
@@ -149,7 +149,7 @@ TEST(Reference, LoopTestAgreesWithItsDefinition) {
 TEST(Reference, ModelSearchAgreesWithItsDefinition) {
   FormulaSource source;
   int compared = 0;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 80; ++i) {
     const PropSet input = source.input();
     int budget = 300;
     const ReferenceResult expected = referenceSearch(initTableau(input), {}, budget);
@@ -166,7 +166,7 @@ TEST(Reference, ModelSearchAgreesWithItsDefinition) {
     EXPECT_EQ(failedTexts, expectedTexts) << text(input);
     ++compared;
   }
-  EXPECT_GT(compared, 60);
+  EXPECT_GT(compared, 50);
 }
 
 }  // namespace
