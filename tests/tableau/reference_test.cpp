@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
 
 namespace kelm {
@@ -71,58 +72,12 @@ ReferenceResult referenceSearch(const std::vector<Branch>& branches, FailedSets 
   return {std::nullopt, failed};
 }
 
-// Random formulas of a fixed seed over two letters and every variant, so
-// that contradictions are common.
-class FormulaSource {
- public:
-  Prop formula(int depth) {
-    switch (std::uniform_int_distribution<int>(0, depth <= 0 ? 4 : 14)(random_)) {
-      case 0:
-      case 1:
-        return p;
-      case 2:
-        return q;
-      case 3:
-        return Not(p);
-      case 4:
-        return Not(formula(depth - 1));
-      case 5:
-        return binary(And, depth);
-      case 6:
-        return binary(Or, depth);
-      case 7:
-        return binary(Implies, depth);
-      case 8:
-        return binary(IFF, depth);
-      case 9:
-        return Always(formula(depth - 1));
-      case 10:
-        return Eventually(formula(depth - 1));
-      case 11:
-        return Next(formula(depth - 1));
-      case 12:
-        return Not(Always(formula(depth - 1)));
-      default:
-        return binary(U, depth);
-    }
-  }
-
-  PropSet input() {
-    const int size = std::uniform_int_distribution<int>(1, 4)(random_);
-    std::vector<Prop> members;
-    for (int i = 0; i < size; ++i) members.push_back(formula(3));
-    return fromList(members);
-  }
-
- private:
-  // The operands are drawn in order, left first.
-  Prop binary(Prop (*make)(Prop, Prop), int depth) {
-    const Prop left = formula(depth - 1);
-    return make(left, formula(depth - 1));
-  }
-
-  std::mt19937 random_{20240611};
-};
+// Random sets of one to four formulas over two letters, so that
+// contradictions are common.
+PropSet randomInput(std::mt19937& rng) {
+  const oracle::SetShape shape{2, 3, 1 + rng() % 4};
+  return fromList(oracle::randomFormulaSet(rng, shape));
+}
 
 // Every branch of the tableau down to the given length, leaves included.
 void forEachBranch(const Branch& b, std::size_t maxLength, const std::function<bool(const Branch&)>& visit) {
@@ -131,10 +86,10 @@ void forEachBranch(const Branch& b, std::size_t maxLength, const std::function<b
 }
 
 TEST(Reference, LoopTestAgreesWithItsDefinition) {
-  FormulaSource source;
+  std::mt19937 rng(20240611);
   int compared = 0;
   for (int i = 0; i < 40; ++i) {
-    const PropSet input = source.input();
+    const PropSet input = randomInput(rng);
     int budget = 300;
     forEachBranch(initTableau(input).front(), 24, [&](const Branch& b) {
       const bool cycles = isCycling(b);
@@ -147,10 +102,10 @@ TEST(Reference, LoopTestAgreesWithItsDefinition) {
 }
 
 TEST(Reference, ModelSearchAgreesWithItsDefinition) {
-  FormulaSource source;
+  std::mt19937 rng(20240612);
   int compared = 0;
   for (int i = 0; i < 80; ++i) {
-    const PropSet input = source.input();
+    const PropSet input = randomInput(rng);
     int budget = 300;
     const ReferenceResult expected = referenceSearch(initTableau(input), {}, budget);
     if (!expected.finished) continue;  // a branch that may never end
