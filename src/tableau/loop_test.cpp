@@ -1,6 +1,7 @@
 #include "tableau/loop_test.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,9 @@ std::vector<std::uint32_t> sortedIds(std::vector<std::uint32_t> ids) {
 }
 
 const CoverFacts& coverFacts(PropSet s) {
-  static std::vector<std::optional<CoverFacts>> known;  // by set id
+  // By set id. A deque, so that growing it leaves the facts already handed
+  // out in place: `covers` holds the facts of two sets at once.
+  static std::deque<std::optional<CoverFacts>> known;
   if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2);
   std::optional<CoverFacts>& facts = known[s.id()];
   if (!facts) {

@@ -93,5 +93,17 @@ TEST(Loops, TheStepMustComeAfterTheFirstNodeOfTheLoop) {
   EXPECT_FALSE(isCycling(branchOf({m2(), m1(), node(set({q}), set({Gq}))})));
 }
 
+TEST(Loops, AnEarlierNodeWhoseSetIsNewerThanTheLastNodes) {
+  // Facts about sets are kept in tables by set; the covering test needs them
+  // for both sets at once, also when the earlier node's set is the newest
+  // set of all and its facts must be made room for.
+  const PropSet later = set({p});
+  const std::size_t target = internedSetCount() * 2 + 2;
+  char32_t letter = 0x10000;
+  while (internedSetCount() < target) singleton(Var(letter++));
+  const PropSet earlier = set({Always(p), Var(letter)});
+  EXPECT_TRUE(isCycling(branchOf({node(empty(), earlier), node(empty(), later)})));
+}
+
 }  // namespace
 }  // namespace kelm
