@@ -12,12 +12,14 @@ using namespace fixtures;
 const Prop Fp = Eventually(p);
 const Prop Gp = Always(p);
 
+// A set and what an operation makes of it.
+struct Case {
+  const char* name;
+  PropSet formulas;
+  PropSet expected;
+};
+
 TEST(Dropfulfill, RemovesTheEventualitiesTheSetFulfils) {
-  struct Case {
-    const char* name;
-    PropSet formulas;
-    PropSet expected;
-  };
   const Case cases[] = {
       {"empty", empty(), empty()},
       {"by shape",
@@ -32,11 +34,6 @@ TEST(Dropfulfill, RemovesTheEventualitiesTheSetFulfils) {
 
 TEST(ClosureG, AddsOneStepOfTheGFormulas) {
   const Prop notFp = Not(Fp);
-  struct Case {
-    const char* name;
-    PropSet formulas;
-    PropSet expected;
-  };
   const Case cases[] = {
       {"empty", empty(), empty()},
       {"Always", set({Gp}), set({p, Gp, Next(Gp)})},
@@ -53,13 +50,13 @@ TEST(ClosureG, AddsOneStepOfTheGFormulas) {
 
 TEST(ClosureU, ReplacesNextUntilClausesByTheirPartners) {
   const Prop pOrR = Or(p, r);
-  struct Case {
+  struct UCase {
     const char* name;
     PropSet later;
     PropSet earlier;
     PropSet expected;
   };
-  const Case cases[] = {
+  const UCase cases[] = {
       {"later empty", empty(), set({Next(U(p, q))}), empty()},
       {"earlier empty", set({t, Next(U(p, q))}), empty(), set({t, Next(U(p, q))})},
       {"earlier without clauses", set({Next(U(p, q))}), set({Next(q), U(p, q), Next(U(And(p, r), q))}),
@@ -83,7 +80,7 @@ TEST(ClosureU, ReplacesNextUntilClausesByTheirPartners) {
       {"one earlier clause for two later ones", set({Next(U(Or(p, q), s)), Next(U(Or(p, r), s))}),
        set({Next(U(p, s))}), set({Next(U(p, s))})},
   };
-  for (const Case& c : cases) EXPECT_EQ(text(closureU(c.later, c.earlier)), text(c.expected)) << c.name;
+  for (const UCase& c : cases) EXPECT_EQ(text(closureU(c.later, c.earlier)), text(c.expected)) << c.name;
 }
 
 // Whether the earlier node's formulas cover the later node's, as the loop

@@ -19,17 +19,19 @@ std::vector<Texts> formulaTexts(const std::vector<Branch>& branches) {
   return out;
 }
 
+// The tableau of a set and the formulas of the branches a walk gives.
+struct Case {
+  const char* name;
+  PropSet input;
+  std::vector<Texts> branches;
+};
+
 TEST(Walks, AnEmptySequenceGivesNoBranch) {
   EXPECT_TRUE(collect(allBranches({})).empty());
   EXPECT_TRUE(collect(reduceRootTemp({})).empty());
 }
 
 TEST(Walks, AllBranchesListsEveryLeafDepthFirst) {
-  struct Case {
-    const char* name;
-    PropSet input;
-    std::vector<Texts> leaves;
-  };
   const Case cases[] = {
       {"empty set", empty(), {{"[]"}}},
       {"two alternatives in order",
@@ -44,8 +46,8 @@ TEST(Walks, AllBranchesListsEveryLeafDepthFirst) {
         {"[( p\u2227( \u00ACp ) )\u2228q]", "[q,( p\u2227( \u00ACp ) )\u2228q]", "[]"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(formulaTexts(collect(wholeTableau(c.input))), c.leaves) << c.name;
-    EXPECT_EQ(formulaTexts(collect(allBranches(initTableau(c.input)))), c.leaves) << c.name;
+    EXPECT_EQ(formulaTexts(collect(wholeTableau(c.input))), c.branches) << c.name;
+    EXPECT_EQ(formulaTexts(collect(allBranches(initTableau(c.input)))), c.branches) << c.name;
   }
 }
 
@@ -61,11 +63,6 @@ TEST(Walks, TheFirstLeafComesWithoutExpandingItsSiblings) {
 }
 
 TEST(Walks, ReduceRootTempDropsInconsistentChildrenOnly) {
-  struct Case {
-    const char* name;
-    PropSet input;
-    std::vector<Texts> branches;
-  };
   const Case cases[] = {
       {"the only child is inconsistent", set({contradiction}), {}},
       {"the given branch is not tested", set({PFalse}), {{"[False]", "[]"}}},
