@@ -55,9 +55,10 @@ int measureOne(const std::vector<Family>& families, const std::string& name, int
   for (const Family& family : families) {
     if (family.name != name) continue;
     const PropSet input = fromList(family.make(n));
-    SearchStats stats;
     const auto start = std::chrono::steady_clock::now();
-    const bool found = !unRepreduceRootTemp(initTableau(input), {}, &stats).first.empty();
+    const ModelSearch search = searchModel(initTableau(input), {});
+    const bool found = search.outcome == ModelSearch::Outcome::Model;
+    const SearchStats& stats = search.stats;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d %zu %.3f\n", found ? 1 : 0, stats.branchesExamined, ms);
     return 0;

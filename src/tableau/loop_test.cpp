@@ -69,10 +69,14 @@ bool covers(PropSet earlier, PropSet later) {
 // The earliest node before the last whose formulas cover the last node's.
 // Covering depends on the formulas alone, so only the first node of each
 // distinct formula set needs a test.
+std::uint64_t candidatesTried = 0;
+
 const BranchLink* earliestCovering(const BranchLink& last) {
   const BranchLink* earliest = nullptr;
-  for (const BranchLink* m = last.previousFirstSeen; m != nullptr; m = m->previousFirstSeen)
+  for (const BranchLink* m = last.previousFirstSeen; m != nullptr; m = m->previousFirstSeen) {
+    ++candidatesTried;
     if (covers(m->formulas, last.formulas)) earliest = m;
+  }
   return earliest;
 }
 
@@ -95,6 +99,14 @@ PropSet pendingEventualities(const std::vector<const BranchLink*>& loop) {
 }
 
 }  // namespace
+
+std::uint64_t coveringCandidatesTried() { return candidatesTried; }
+
+std::optional<std::size_t> earliestCoveringPosition(const Branch& branch) {
+  const BranchLink* start = earliestCovering(branch.lastLink());
+  if (start == nullptr) return std::nullopt;
+  return start->position;
+}
 
 bool isCycling(const Branch& branch) {
   return null(branch.lastLink().formulas) || loops(branch, branch.last());

@@ -1,6 +1,10 @@
 // The loop test: does a branch end here?
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include "tableau/tableau.hpp"
 
 namespace kelm {
@@ -10,5 +14,13 @@ bool isCycling(const Branch& branch);
 // The loop from the earliest node covering n passes a temporal step and
 // fulfils its pending eventualities.
 bool loops(const Branch& branch, const TableauNode& n);
+
+// The position of the earliest node before the last that covers the last
+// node, if any: where the loop test's loop starts.
+std::optional<std::size_t> earliestCoveringPosition(const Branch& branch);
+
+// The number of earlier nodes tried as a loop start so far in this run: the
+// loop test's share of a search's work.
+std::uint64_t coveringCandidatesTried();
 
 }  // namespace kelm

@@ -1,11 +1,15 @@
 #include "tableau/search.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "formula/predicates.hpp"
 #include "tableau/consistency.hpp"
 #include "tableau/eventualities.hpp"
 #include "tableau/growth.hpp"
+#include "tableau/lasso.hpp"
 #include "tableau/loop_test.hpp"
+#include "tableau/periods.hpp"
 
 namespace kelm {
 
@@ -14,7 +18,8 @@ namespace {
 // The sets known to lead to no model. A set joins at the end of `sets`
 // (the newest is last); a failed descent rolls the list back to where it
 // began. Identical sets are found by a count per set; sets that are equal
-// only by formula equality by a scan of the sets of the same size.
+// only by formula equality by a scan. The version changes whenever the list
+// stops holding exactly the sets it held (a new set, or a roll back).
 class FailedList {
  public:
   explicit FailedList(const FailedSets& newestFirst) {
@@ -23,7 +28,7 @@ class FailedList {
 
   void add(PropSet s) {
     sets_.push_back(s);
-    ++count_[s.id()];
+    if (++count_[s.id()] == 1) ++version_;
   }
 
   std::size_t mark() const { return sets_.size(); }
@@ -31,7 +36,10 @@ class FailedList {
   void rollBack(std::size_t mark) {
     while (sets_.size() > mark) {
       auto it = count_.find(sets_.back().id());
-      if (--it->second == 0) count_.erase(it);
+      if (--it->second == 0) {
+        count_.erase(it);
+        ++version_;
+      }
       sets_.pop_back();
     }
   }
@@ -43,11 +51,14 @@ class FailedList {
     return false;
   }
 
+  std::uint64_t version() const { return version_; }
+
   FailedSets newestFirst() const { return {sets_.rbegin(), sets_.rend()}; }
 
  private:
   std::vector<PropSet> sets_;
   std::unordered_map<std::uint32_t, std::size_t> count_;
+  std::uint64_t version_ = 0;
 };
 
 // The branches still to try under one branch whose descent is in progress.
@@ -57,15 +68,63 @@ struct Descent {
   std::size_t mark = 0;   // the failed list as the descent found it
   PropSet owner;          // the formulas of the branch descended from
   bool hasOwner = false;  // false for the branches given to the search
+  std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
 };
+
+// The slack of a consistent branch that is not expanded (periods.hpp).
+std::size_t slackOf(const Branch& b) {
+  const std::optional<std::size_t> covering = earliestCoveringPosition(b);
+  return covering ? b.lastLink().position - *covering : kNoSibling;
+}
+
+// A never-ending branch repeats its period forever, from the period's start
+// on. When that infinite path is a model, return the part of the branch that
+// ends one period after the first state start of the period, with that state
+// start's position: the states before that part's last node, looping back to
+// the state that the state start opens, are the model. The candidate is
+// checked exactly against the input formulas (the root's formulas), so a
+// model reported here is a model.
+std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, const Period& period) {
+  std::vector<const BranchLink*> links(branch.size());
+  for (const BranchLink* link = &branch.lastLink(); link != nullptr; link = link->parent.get())
+    links[link->position] = link;
+  std::size_t loopStart = period.start;
+  while (loopStart < period.start + period.length && !null(links[loopStart]->node.props)) ++loopStart;
+  if (loopStart == period.start + period.length) return std::nullopt;  // no temporal step
+
+  // The states of the nodes before the model's last node, which opens a
+  // state that repeats the loop's first.
+  const std::size_t last = loopStart + period.length;
+  Lasso lasso;
+  for (std::size_t position = 0; position < last; ++position) {
+    const TableauNode& node = links[position]->node;
+    if (position == 0 || null(node.props)) {
+      if (position == loopStart) lasso.loopStart = lasso.states.size();
+      lasso.states.emplace_back();
+    }
+    for (Prop p : links[position]->formulas)
+      if (p.kind() == Kind::Var) lasso.states.back().push_back(p.letter());
+  }
+  if (!holdsOnLasso(lasso, toList(links.front()->node.cprops))) return std::nullopt;
+  Branch model = branch;
+  while (model.size() > last + 1) model = model.parent();
+  return std::make_pair(model, loopStart);
+}
 
 }  // namespace
 
-std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,
-                                                                FailedSets failed, SearchStats* stats) {
+ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options) {
+  ModelSearch result;
   FailedList known(failed);
+  PeriodDetector detector;
   std::vector<Descent> stack;
-  stack.push_back(Descent{branches, 0, 0, empty(), false});
+  stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
+  const std::uint64_t loopWorkBefore = coveringCandidatesTried();
+  const auto finish = [&](ModelSearch::Outcome outcome) {
+    result.outcome = outcome;
+    result.failed = known.newestFirst();
+    return result;
+  };
   while (!stack.empty()) {
     Descent& top = stack.back();
     if (top.next == top.branches.size()) {
@@ -73,24 +132,58 @@ std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector
       if (top.hasOwner) {
         known.rollBack(top.mark);
         known.add(top.owner);
+        if (options.detectPeriods) detector.pop();
       }
       stack.pop_back();
       continue;
     }
+    ++result.stats.branchesExamined;
+    result.stats.work = result.stats.branchesExamined + (coveringCandidatesTried() - loopWorkBefore);
+    if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     const Branch b = top.branches[top.next++];
-    if (stats != nullptr) ++stats->branchesExamined;
     const PropSet s = b.lastLink().formulas;
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {
       known.add(s);
       continue;
     }
-    if (isCycling(b)) return {{b}, known.newestFirst()};
-    if (known.holdsEqual(s)) continue;
-    const std::size_t mark = known.mark();
-    stack.push_back(Descent{splitTemp(b), 0, mark, s, true});
+    if (isCycling(b)) {
+      result.model = b;
+      return finish(ModelSearch::Outcome::Model);
+    }
+    if (known.holdsEqual(s)) {
+      if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, slackOf(b));
+      continue;
+    }
+    const std::size_t siblingSlack = top.siblingSlack;
+    top.siblingSlack = 0;  // later siblings follow an expanded one
+    if (options.detectPeriods) {
+      if (const std::optional<Period> period = detector.push(b.lastLink(), siblingSlack, known.version())) {
+        ++result.stats.periodsFound;
+        if (auto model = periodModel(b, *period)) {
+          ++result.stats.periodsAccepted;
+          result.model = model->first;
+          result.loopStart = model->second;
+          return finish(ModelSearch::Outcome::Model);
+        }
+        // The branch never ends and holds no model of its own: it fails.
+        detector.pop();
+        known.add(s);
+        continue;
+      }
+    }
+    stack.push_back(Descent{splitTemp(b), 0, known.mark(), s, true, kNoSibling});
   }
-  return {{}, known.newestFirst()};
+  return finish(ModelSearch::Outcome::NoModel);
+}
+
+std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,
+                                                                FailedSets failed) {
+  ModelSearch search = searchModel(branches, std::move(failed));
+  if (search.outcome == ModelSearch::Outcome::GaveUp) throw SearchGaveUp{};
+  std::vector<Branch> found;
+  if (search.model) found.push_back(*search.model);
+  return {found, std::move(search.failed)};
 }
 
 std::vector<Branch> buildTableau(PropSet s) { return unRepreduceRootTemp(initTableau(s), {}).first; }

@@ -59,6 +59,8 @@ Branch Branch::extended(TableauNode next) const {
   return Branch(std::make_shared<const BranchLink>(std::move(next), last_));
 }
 
+Branch Branch::parent() const { return Branch(last_->parent); }
+
 namespace {
 const BranchLink* firstSeenBefore(const BranchLink* parent) {
   if (parent == nullptr) return nullptr;

@@ -66,6 +66,8 @@ class Branch {
   std::vector<const TableauNode*> nodes() const;
   // This branch followed by one node more; this branch is unchanged.
   Branch extended(TableauNode next) const;
+  // This branch without its last node; only for a branch of two nodes or more.
+  Branch parent() const;
 
   const BranchLink& lastLink() const { return *last_; }
 

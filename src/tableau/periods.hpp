@@ -1,0 +1,88 @@
+// Detection of a branch that provably never ends.
+//
+// The content of a node is its four sets. Growing a branch (splitTemp)
+// depends on the last node's content alone, and so does a node's
+// consistency. The detector watches the path that a depth-first walk follows
+// (the nodes it expands, root first) and fires at a node X3 when the path
+// ends in three nodes X1 < X2 < X3 of one content such that
+//   (a) the contents from X1 to X2 equal those from X2 to X3, position by
+//       position: a period of length p = X2 - X1 = X3 - X2;
+//   (b) the walk's memory of failed sets held the same sets all the time from
+//       X2 to X3 (its version did not change);
+//   (c) every sibling that the walk tried before a path node after X2 (up to
+//       X3) and did not expand was either inconsistent or has its earliest
+//       covering node at least p positions before itself (or none); a path
+//       node with an expanded sibling is never accepted (its slack is 0).
+// Then the walk repeats the last period forever, by induction over the nodes
+// of the next period. Take a node Y there, its twin Y' = Y - p in the last
+// period, and Y'' = Y' - p, which has the same content since Y' - p >= X1.
+//   - The contents before Y are those before Y' (the nodes between them
+//     repeat the period before Y'), so the earliest node covering Y is the one
+//     covering Y'; since Y'' has Y's content and a content covers itself, it
+//     lies at or before Y''. The loop of Y therefore holds the same contents,
+//     selected sets and states as the loop of Y', and passes the same temporal
+//     steps: the loop test answers as it did for Y' (false, as the walk went
+//     on past Y').
+//   - A sibling of Y tried before it has the content of Y's twin's sibling. If
+//     that one was inconsistent, so is this one. Otherwise its earliest
+//     covering node lay at least a period back, so by the same argument the
+//     loop test answers alike, and the lookup in the unchanged failed sets
+//     too: it fails again without being expanded.
+//   - Y's consistency is its twin's, and so is its lookup: Y is expanded, and
+//     the walk takes the child with the content of Y' + 1 next.
+// So the walk never leaves the branch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "tableau/tableau.hpp"
+
+namespace kelm {
+
+// A dense number for each distinct content of a node.
+std::uint32_t contentId(const TableauNode& node);
+
+// The branch from `start` on repeats its first `length` nodes forever.
+struct Period {
+  std::size_t start;   // branch position of X1
+  std::size_t length;  // p
+};
+
+// How far back a sibling's loop test reaches: for a consistent sibling that
+// was not expanded, its position less that of its earliest covering node
+// (kNoSibling when it has none); 0 for a sibling that was expanded.
+// Inconsistent siblings do not count.
+inline constexpr std::size_t kNoSibling = static_cast<std::size_t>(-1);
+
+class PeriodDetector {
+ public:
+  // The walk is about to expand `node`, one node deeper than the node pushed
+  // before. `siblingSlack`: the least slack of the siblings tried before it
+  // (see siblingSlack; kNoSibling when there were none). `version`: the
+  // version of the failed sets (0 for walks without them). Gives the period
+  // when the branch provably never ends.
+  std::optional<Period> push(const BranchLink& node, std::size_t siblingSlack, std::uint64_t version);
+  // The walk leaves the node pushed last.
+  void pop();
+
+ private:
+  struct Entry {
+    std::uint32_t content;
+    std::size_t position;
+    std::uint64_t prefixHash;  // rolling hash of the contents up to here
+    std::size_t siblingSlack;
+    std::uint64_t version;
+  };
+  bool samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const;
+  std::uint64_t rangeHash(std::size_t from, std::size_t to) const;  // path indices [from, to)
+
+  std::vector<Entry> path_;
+  std::vector<std::uint64_t> powers_{1};
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> occurrences_;  // content -> path indices
+};
+
+}  // namespace kelm
