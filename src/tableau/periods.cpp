@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tableau/consistency.hpp"
+#include "tableau/loop_test.hpp"
+
 namespace kelm {
 
 namespace {
@@ -75,6 +78,31 @@ void PeriodDetector::pop() {
   it->second.pop_back();
   if (it->second.empty()) occurrences_.erase(it);
   path_.pop_back();
+}
+
+std::size_t siblingSlack(const Branch& branch) {
+  const std::optional<std::size_t> covering = earliestCoveringPosition(branch);
+  return covering ? branch.lastLink().position - *covering : kNoSibling;
+}
+
+void NeverEndingWatch::leaf(const Branch& branch) {
+  if (consistentLastNode(branch)) levels_.back() = std::min(levels_.back(), siblingSlack(branch));
+}
+
+bool NeverEndingWatch::expand(const Branch& branch) {
+  const std::size_t slack = levels_.back();
+  levels_.back() = 0;  // later siblings follow an expanded one
+  if (detector_.push(branch.lastLink(), slack, 0)) {
+    detector_.pop();
+    return true;
+  }
+  levels_.push_back(kNoSibling);
+  return false;
+}
+
+void NeverEndingWatch::leaveChildren() {
+  levels_.pop_back();
+  detector_.pop();
 }
 
 }  // namespace kelm

@@ -58,6 +58,9 @@ struct Period {
 // Inconsistent siblings do not count.
 inline constexpr std::size_t kNoSibling = static_cast<std::size_t>(-1);
 
+// The slack of a consistent branch that the walk does not expand.
+std::size_t siblingSlack(const Branch& branch);
+
 class PeriodDetector {
  public:
   // The walk is about to expand `node`, one node deeper than the node pushed
@@ -83,6 +86,24 @@ class PeriodDetector {
   std::vector<Entry> path_;
   std::vector<std::uint64_t> powers_{1};
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> occurrences_;  // content -> path indices
+};
+
+// The bookkeeping of a depth-first walk without failed sets (the walks over
+// the whole tableau and the drawing): the slack of the siblings tried at each
+// level, and the detector over the path of expanded branches.
+class NeverEndingWatch {
+ public:
+  // The walk ends a branch here (it cycles or is inconsistent).
+  void leaf(const Branch& branch);
+  // The walk is about to expand `branch`. True when the branch provably never
+  // ends: the walk then treats it as a leaf instead.
+  bool expand(const Branch& branch);
+  // The walk is done with the children of the branch it expanded last.
+  void leaveChildren();
+
+ private:
+  PeriodDetector detector_;
+  std::vector<std::size_t> levels_{kNoSibling};
 };
 
 }  // namespace kelm

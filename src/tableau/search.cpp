@@ -71,11 +71,6 @@ struct Descent {
   std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
 };
 
-// The slack of a consistent branch that is not expanded (periods.hpp).
-std::size_t slackOf(const Branch& b) {
-  const std::optional<std::size_t> covering = earliestCoveringPosition(b);
-  return covering ? b.lastLink().position - *covering : kNoSibling;
-}
 
 // A never-ending branch repeats its period forever, from the period's start
 // on. When that infinite path is a model, return the part of the branch that
@@ -152,7 +147,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
       return finish(ModelSearch::Outcome::Model);
     }
     if (known.holdsEqual(s)) {
-      if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, slackOf(b));
+      if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, siblingSlack(b));
       continue;
     }
     const std::size_t siblingSlack = top.siblingSlack;

@@ -16,14 +16,23 @@ std::optional<Branch> BranchWalk::next() {
     Frame& top = stack_.back();
     if (top.next == top.branches.size()) {
       stack_.pop_back();
+      if (!stack_.empty()) watch_.leaveChildren();
       continue;
     }
     const Branch b = top.branches[top.next++];
     if (mode_ == Mode::AllBranches) {
-      if (isCycling(b) || !consistentLastNode(b)) return b;
+      if (isCycling(b) || !consistentLastNode(b)) {
+        watch_.leaf(b);
+        return b;
+      }
+      if (watch_.expand(b)) return b;
       stack_.push_back(Frame{splitTemp(b), 0});
     } else {
-      if (isCycling(b)) return b;
+      if (isCycling(b)) {
+        watch_.leaf(b);
+        return b;
+      }
+      if (watch_.expand(b)) continue;
       stack_.push_back(Frame{removeUnsatBranches(splitTemp(b)), 0});
     }
   }

@@ -1,11 +1,15 @@
 // Whole-tableau walks. Each yields its branches one at a time, depth first,
-// so that the first leaf is reached without expanding its siblings.
+// so that the first leaf is reached without expanding its siblings. A branch
+// that provably never ends (periods.hpp) ends the walk's descent there:
+// `allBranches` yields it as a leaf, `reduceRootTemp` (which yields only
+// cycling branches) drops it.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "formula/prop_set.hpp"
+#include "tableau/periods.hpp"
 #include "tableau/tableau.hpp"
 
 namespace kelm {
@@ -25,6 +29,7 @@ class BranchWalk {
   };
   std::vector<Frame> stack_;
   Mode mode_;
+  NeverEndingWatch watch_;
 };
 
 // Every leaf branch under the given branches.
