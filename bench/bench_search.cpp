@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/large_stack.hpp"
 #include "formula/props.hpp"
 #include "tableau/engine.hpp"
+#include "../tests/support/random_formulas.hpp"
 
 using namespace kelm;
 
@@ -49,6 +52,41 @@ struct Family {
   std::vector<int> sizes;
 };
 
+// A corpus of random sets of one shape (fixed seed), searched in one process:
+// how many were answered, how many of those after recognising a branch that
+// never ends, how many the work bound stopped, the time and the branches.
+void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int count) {
+  std::mt19937 rng(static_cast<unsigned>(1000 * letters + 100 * depth + formulas));
+  const oracle::SetShape shape{letters, depth, formulas};
+  int answered = 0;
+  int afterDetection = 0;
+  int stopped = 0;
+  std::size_t branches = 0;
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const PropSet input = fromList(oracle::randomFormulaSet(rng, shape));
+    const auto start = std::chrono::steady_clock::now();
+    const ModelSearch search = searchModel(initTableau(input), {});
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    branches += search.stats.branchesExamined;
+    if (search.outcome == ModelSearch::Outcome::GaveUp) {
+      ++stopped;
+      continue;
+    }
+    ++answered;
+    if (search.stats.periodsFound > 0) ++afterDetection;
+  }
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  double total = 0;
+  for (double t : times) total += t;
+  std::printf("random %zu letters, depth %d, %zu formulas: %d sets, answered %d (after detection %d), stopped %d, "
+              "total %.1f ms, median %.3f ms, max %.1f ms, branches %zu\n",
+              letters, depth, formulas, count, answered, afterDetection, stopped, total, sorted[sorted.size() / 2],
+              sorted.back(), branches);
+  std::fflush(stdout);
+}
+
 // One cold measurement: the search of one input in a fresh process, since
 // the engine keeps its caches for the rest of a run.
 int measureOne(const std::vector<Family>& families, const std::string& name, int n) {
@@ -77,6 +115,13 @@ int main(int argc, char** argv) {
   };
   if (argc == 4 && std::string(argv[1]) == "--one")
     return runWithLargeStack([&] { return measureOne(families, argv[2], std::atoi(argv[3])); });
+  if (argc == 2 && std::string(argv[1]) == "--random")
+    return runWithLargeStack([] {
+      for (const auto& [letters, depth, formulas] : {std::tuple{2, 3, 1}, std::tuple{2, 3, 3}, std::tuple{3, 3, 2},
+                                                     std::tuple{3, 4, 2}, std::tuple{4, 4, 3}})
+        randomCorpus(letters, depth, formulas, 500);
+      return 0;
+    });
 
   constexpr int kRuns = 5;
   std::printf("%-22s %6s %8s %12s %12s %14s\n", "family", "size", "result", "branches", "median ms", "branches/s");
