@@ -28,19 +28,6 @@ Prop withoutG(Prop f) { return f.kind() == Kind::Always ? f.operand() : Not(f.op
 // The next-step formula of a G-formula.
 Prop withNext(Prop f) { return Next(f); }
 
-bool isNextUntilClause(Prop f) {
-  if (f.kind() != Kind::Next || f.operand().kind() != Kind::U) return false;
-  switch (f.operand().left().kind()) {
-    case Kind::PFalse:
-    case Kind::Var:
-    case Kind::Not:
-    case Kind::Or:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Prop second(Prop clause) { return clause.operand().right(); }
 
 PropSet disjunctSet(Prop f) {
@@ -53,6 +40,19 @@ PropSet disjunctSet(Prop f) {
 bool supOR(Prop y, Prop z) { return isSubsetOf(disjunctSet(z.operand().left()), disjunctSet(y.operand().left())); }
 
 }  // namespace
+
+bool isNextUntilClause(Prop f) {
+  if (f.kind() != Kind::Next || f.operand().kind() != Kind::U) return false;
+  switch (f.operand().left().kind()) {
+    case Kind::PFalse:
+    case Kind::Var:
+    case Kind::Not:
+    case Kind::Or:
+      return true;
+    default:
+      return false;
+  }
+}
 
 PropSet closureG(PropSet s) {
   const PropSet g = filter(isG, s);

@@ -11,5 +11,8 @@ PropSet dropfulfill(PropSet s);
 PropSet closureG(PropSet s);
 // a with each next-until clause that has partners in b replaced by them.
 PropSet closureU(PropSet a, PropSet b);
+// Next (a U b) with a left operand a of variant PFalse, Var, Not or Or: the
+// members that closureU may replace.
+bool isNextUntilClause(Prop f);
 
 }  // namespace kelm

@@ -18,7 +18,7 @@ namespace {
 
 // Facts about a set that every covering test against it needs, kept per set:
 // the identities of the members of its closureG, and of its members that no
-// closure can remove (closureU replaces only Next-until members, dropfulfill
+// closure can remove (closureU replaces only next-until clauses, dropfulfill
 // drops only Eventually and until members), each in ascending order of
 // identity. A covered set's required members must all be in the covering
 // set's closure; comparing identities settles most pairs without building
@@ -43,10 +43,8 @@ const CoverFacts& coverFacts(PropSet s) {
     std::vector<std::uint32_t> closure;
     for (Prop p : closureG(s)) closure.push_back(p.id());
     std::vector<std::uint32_t> required;
-    for (Prop p : s) {
-      const bool replaceable = p.kind() == Kind::Next && p.operand().kind() == Kind::U;
-      if (!replaceable && p.kind() != Kind::Eventually && p.kind() != Kind::U) required.push_back(p.id());
-    }
+    for (Prop p : s)
+      if (!isNextUntilClause(p) && p.kind() != Kind::Eventually && p.kind() != Kind::U) required.push_back(p.id());
     facts = CoverFacts{sortedIds(std::move(closure)), sortedIds(std::move(required))};
   }
   return *facts;
