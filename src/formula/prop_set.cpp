@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
 
 #include "formula/equality.hpp"
 
@@ -10,31 +9,69 @@ namespace kelm {
 
 namespace {
 
-struct MembersHash {
-  std::size_t operator()(const std::vector<Prop>* m) const {
-    std::uint64_t h = 0xCBF29CE484222325ULL;
-    for (Prop p : *m) h = (h ^ p.id()) * 0x100000001B3ULL;
-    return h;
+std::uint64_t hashOf(const std::vector<Prop>& members) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ members.size();
+  for (Prop p : members) {
+    h ^= p.id();
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29U;
   }
-};
-struct MembersEqual {
-  bool operator()(const std::vector<Prop>* a, const std::vector<Prop>* b) const {
-    return std::equal(a->begin(), a->end(), b->begin(), b->end(),
-                      [](Prop x, Prop y) { return x.same(y); });
-  }
-};
+  return h;
+}
 
-struct SetFactory {
-  std::deque<SetNode> arena;
-  std::unordered_map<const std::vector<Prop>*, const SetNode*, MembersHash, MembersEqual> table;
-  SetFactory() {
-    const SetNode& none = arena.emplace_back(SetNode{{}, 0});
-    table.emplace(&none.members, &none);
+bool sameMembers(const std::vector<Prop>& a, const std::vector<Prop>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
+}
+
+// The factory of sets: the nodes in a deque (stable addresses) and an
+// open-addressing table (linear probing, at most half full) of slots holding
+// a member list's hash and its node, so a lookup compares member lists only
+// when their hashes agree. Sets are made at every step of the engine, most of
+// them already known. Like the nodes, it lives until the process ends.
+class SetFactory {
+ public:
+  SetFactory() : slots_(1024) { insert(hashOf({}), arena_.emplace_back(SetNode{{}, 0})); }
+
+  const SetNode& empty() const { return arena_.front(); }
+
+  const SetNode& intern(std::vector<Prop> members) {
+    const std::uint64_t hash = hashOf(members);
+    std::size_t index = hash & (slots_.size() - 1);
+    for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
+      if (slots_[index].hash == hash && sameMembers(slots_[index].node->members, members)) return *slots_[index].node;
+    const SetNode& node = arena_.emplace_back(SetNode{std::move(members), static_cast<std::uint32_t>(arena_.size())});
+    slots_[index] = Slot{hash, &node};
+    if (2 * arena_.size() > slots_.size()) grow();
+    return node;
   }
+
+  std::size_t size() const { return arena_.size(); }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    const SetNode* node = nullptr;
+  };
+
+  void insert(std::uint64_t hash, const SetNode& node) {
+    std::size_t index = hash & (slots_.size() - 1);
+    while (slots_[index].node != nullptr) index = (index + 1) & (slots_.size() - 1);
+    slots_[index] = Slot{hash, &node};
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.node != nullptr) insert(slot.hash, *slot.node);
+  }
+
+  std::deque<SetNode> arena_;
+  std::vector<Slot> slots_;
 };
 
 SetFactory& setFactory() {
-  static SetFactory instance;
+  static SetFactory& instance = *new SetFactory;
   return instance;
 }
 
@@ -46,16 +83,9 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 }  // namespace
 
-PropSet::PropSet() : node_(&setFactory().arena.front()) {}
+PropSet::PropSet() : node_(&setFactory().empty()) {}
 
-PropSet internSorted(std::vector<Prop> members) {
-  SetFactory& f = setFactory();
-  if (auto it = f.table.find(&members); it != f.table.end()) return PropSet(it->second);
-  const auto id = static_cast<std::uint32_t>(f.arena.size());
-  const SetNode& node = f.arena.emplace_back(SetNode{std::move(members), id});
-  f.table.emplace(&node.members, &node);
-  return PropSet(&node);
-}
+PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::move(members))); }
 
 std::vector<Prop> toList(PropSet s) { return {s.begin(), s.end()}; }
 
@@ -144,6 +174,6 @@ bool operator==(PropSet a, PropSet b) {
   return true;
 }
 
-std::size_t internedSetCount() { return setFactory().arena.size(); }
+std::size_t internedSetCount() { return setFactory().size(); }
 
 }  // namespace kelm

@@ -1,5 +1,7 @@
 #include "tableau/growth.hpp"
 
+#include <algorithm>
+
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
 #include "tableau/eventualities.hpp"
@@ -8,11 +10,11 @@ namespace kelm {
 
 std::vector<Branch> splitTemp(const Branch& branch) {
   const TableauNode& n = branch.last();
-  const PropSet nonElementary = filter([](Prop p) { return !isElementary(p); }, n.cprops);
-  if (null(nonElementary)) return {branch.extended(unnext(n))};
+  // The least formula still to process that is not elementary, if any.
+  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (leastNonElementary == n.cprops.end()) return {branch.extended(unnext(n))};
   // The pursued eventuality goes first while it is still to be expanded.
-  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin()
-                                                                         : *nonElementary.begin();
+  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
   return combineTemp(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops));
 }
 
