@@ -1,0 +1,38 @@
+// The model processor: the first model of the input set, found by the model
+// search, written as numbered states with their literals and the state at
+// which the model's cycle starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/prop_set.hpp"
+#include "report/processor.hpp"
+#include "tableau/tableau.hpp"
+
+namespace kelm {
+
+// The formulas of one state of a branch: the union of the sets of its nodes.
+struct StateFormulas {
+  PropSet props;
+  PropSet cprops;
+};
+
+// The states of a branch, in order: the root and every later node with empty
+// `props` opens one.
+std::vector<StateFormulas> compact(const Branch& branch);
+
+// Whether node p passes the covering comparison with the last node's
+// formulas, with `dropfulfill` on both sides.
+bool startsCycle(PropSet lastFormulas, const TableauNode& p);
+
+// The body of the report of a model branch: one line per state, the last
+// state left out when the branch ends in a loop, then the cycle line.
+std::string showModel(const Branch& model);
+
+// "This is a model of Set:\n\n", the body, "\n\n"; or
+// "Set is Unsatisfiable\n\n". The limit is not used.
+ReportResult parseAndShowModel(std::u32string_view text, const Limit& limit);
+
+}  // namespace kelm
