@@ -10,12 +10,12 @@
 namespace kelm::testing {
 
 struct ProgramRun {
-  std::string program;                      // path of the executable
-  std::string invokedAs;                    // argv[0]; the program's path when empty
-  std::vector<std::string> arguments;       // argv[1..]
-  std::string input;                        // standard input
-  std::filesystem::path workingDirectory;   // the current one when empty
-  std::optional<std::string> standardOutputFile;  // e.g. "/dev/full"; captured when none
+  std::string program{};                            // path of the executable
+  std::string invokedAs{};                          // argv[0]; the program's path when empty
+  std::vector<std::string> arguments{};             // argv[1..]
+  std::string input{};                              // standard input
+  std::filesystem::path workingDirectory{};         // the current one when empty
+  std::optional<std::string> standardOutputFile{};  // e.g. "/dev/full"; captured when none
   bool closeStandardOutput = false;
 };
 

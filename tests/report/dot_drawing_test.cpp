@@ -1,0 +1,81 @@
+#include "report/dot_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "formula/props.hpp"
+#include "tableau/eventualities.hpp"
+
+namespace kelm {
+namespace {
+
+// The formula Next applied n times to f.
+Prop nexts(int n, Prop f) {
+  for (int i = 0; i < n; ++i) f = Next(f);
+  return f;
+}
+
+std::vector<double> ids(const DotGraph& graph) {
+  std::vector<double> found;
+  for (const DotNode& node : graph.nodes) found.push_back(node.id);
+  return found;
+}
+
+TEST(NodeLabel, PendingBeforeSelected) {
+  const Prop p = Var('p');
+  const std::string eventually(eventually_chr);
+  EXPECT_EQ(nodeLabel(rootNode(empty())), "  |    |    |  ");
+  EXPECT_EQ(nodeLabel(rootNode(singleton(Eventually(p)))), "  |  " + eventually + "p  |    |  " + eventually + "p");
+  const TableauNode node{singleton(p), singleton(Var('q')), singleton(Eventually(p)), singleton(Eventually(Var('r'))),
+                         Rule{}};
+  EXPECT_EQ(nodeLabel(node), "p  |  q  |  " + eventually + "r  |  " + eventually + "p");
+}
+
+TEST(PrintDot, LimitBoundsTheDepth) {
+  const PropSet chain = singleton(nexts(6, Var('p')));  // a branch of eight nodes
+  EXPECT_EQ(ids(printDot(chain, 0)), std::vector<double>{});
+  EXPECT_EQ(ids(printDot(chain, 1)), std::vector<double>{1});
+  EXPECT_EQ(ids(printDot(chain, 3)), (std::vector<double>{1, 2, 4}));
+  EXPECT_EQ(printDot(chain, 3).edges.size(), 2U);
+  EXPECT_EQ(ids(printDot(chain, -1)), (std::vector<double>{1, 2, 4, 8, 16, 32, 64, 128}));
+  EXPECT_EQ(ids(printDot(chain, std::numeric_limits<std::int32_t>::min())), ids(printDot(chain, -1)));
+}
+
+TEST(PrintDot, IdentifiersAreDoublesThatRoundFromDepth53On) {
+  // Depth 55 holds p | q; its two children, 2^56 and 2^56 + 1, are one double.
+  const DotGraph graph = printDot(singleton(nexts(55, Or(Var('p'), Var('q')))), -1);
+  const std::vector<double> found = ids(graph);
+  ASSERT_EQ(found.size(), 60U);
+  for (int depth = 0; depth <= 56; ++depth) EXPECT_EQ(found[depth], std::ldexp(1.0, depth)) << depth;
+  EXPECT_EQ(found[57], std::ldexp(1.0, 57));
+  EXPECT_EQ(found[58], std::ldexp(1.0, 56)) << "the second continuation repeats the first's identifier";
+  EXPECT_EQ(found[59], std::ldexp(1.0, 57));
+  const DotEdge& second = graph.edges[57];
+  EXPECT_EQ(second.from, std::ldexp(1.0, 55));
+  EXPECT_EQ(second.to, std::ldexp(1.0, 56));
+}
+
+TEST(PrintDot, DeepTableauKeepsItsOwnStack) {
+  // Past depth 1023 the identifiers overflow to infinity.
+  const DotGraph graph = printDot(singleton(nexts(1100, Var('p'))), -1);
+  ASSERT_EQ(graph.nodes.size(), 1102U);
+  EXPECT_EQ(graph.nodes[1023].id, std::ldexp(1.0, 1023));
+  EXPECT_EQ(graph.nodes[1024].id, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(graph.edges.size(), 1101U);
+  EXPECT_EQ(graph.edges.back().label, "unnext");
+}
+
+TEST(ParseAndShowDot, LimitFirstThenFormulas) {
+  const auto message = [](const ReportResult& r) {
+    return std::holds_alternative<ReportError>(r) ? std::get<ReportError>(r).message : std::string("no error");
+  };
+  EXPECT_EQ(message(parseAndShowDot(U"(p)\n", std::string("x"))), "limit \"x\" is not an integer");
+  EXPECT_EQ(std::get<std::string>(parseAndShowDot(U"(p)\n", std::string(" 0 "))),
+            "strict digraph Propositions {\nnode [shape=box];\nedge [nodesep=8];\n}");
+  EXPECT_TRUE(std::holds_alternative<ReportError>(parseAndShowDot(U"(p)\n", std::int32_t{1})));
+}
+
+}  // namespace
+}  // namespace kelm
