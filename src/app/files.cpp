@@ -53,7 +53,7 @@ std::variant<InputBytes, IoError> readFile(const std::string& name) {
   InputBytes input{name, "", std::nullopt};
   int error = ::fstat(fd, &status) == 0 ? 0 : errno;
   if (error == 0) {
-    input.identity = FileIdentity{status.st_dev, status.st_ino};
+    if (S_ISREG(status.st_mode)) input.identity = FileIdentity{status.st_dev, status.st_ino};
     error = readAll(fd, input.bytes);
   }
   ::close(fd);
@@ -71,11 +71,12 @@ std::optional<IoError> writeFile(const std::string& name, std::string_view text,
     ::close(fd);
     return systemError(name, error);
   }
-  if (input == FileIdentity{status.st_dev, status.st_ino}) {
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && input == FileIdentity{status.st_dev, status.st_ino}) {
     ::close(fd);
     return IoError{name + ": file is locked: it is the input file"};
   }
-  int error = S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0 ? errno : 0;
+  int error = regular && ::ftruncate(fd, 0) != 0 ? errno : 0;
   if (error == 0) error = writeAll(fd, text);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) return systemError(name, error);

@@ -25,7 +25,7 @@ struct FileIdentity {
 struct InputBytes {
   std::string name;                       // the file's name, or "<stdin>"
   std::string bytes;                      // the whole input
-  std::optional<FileIdentity> identity;  // for a named file
+  std::optional<FileIdentity> identity;  // for a named regular file
 };
 
 struct IoError {
@@ -37,8 +37,9 @@ std::variant<InputBytes, IoError> readInput(const InputAction& action);
 
 // Writes the text, unchanged, where the action says. A named file is opened
 // only now, when the whole result exists, and is not emptied before it is
-// known to be another file than the input: the input file is "locked" and
-// keeps its content. Every write error is reported, a full device included.
+// known to be another file than the input: a regular input file is "locked"
+// and keeps its content (devices such as /dev/null are not). Every write
+// error is reported, a full device included.
 std::optional<IoError> writeOutput(const OutputAction& action, std::string_view text,
                                    const std::optional<FileIdentity>& input);
 

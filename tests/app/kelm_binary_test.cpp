@@ -199,6 +199,10 @@ TEST(KelmProgram, InputAndOutputFiles) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(readFile(dir.path() / "old.txt"), model("State 0:{ p }\nState 1:{  }\nCycle starts at the state 1"));
 
+  r = kelm({"-i", "/dev/null", "-o", "/dev/null"});
+  EXPECT_EQ(r.exitStatus, 0) << "only a regular file is locked";
+  EXPECT_EQ(r.errors, "");
+
   r = kelm({"-v", "-o", "never.txt"}, "", dir.path());
   EXPECT_EQ(r.output, "Kelm\n");
   EXPECT_FALSE(fs::exists(dir.path() / "never.txt")) << "the version option creates no output";
