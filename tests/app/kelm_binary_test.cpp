@@ -120,6 +120,7 @@ TEST(KelmProgram, Drawings) {
       {"limit 0", {"-d", "-l", "0"}, "p | q\n", kNoNodes},
       {"limit 0 reads no formula", {"-d", "-l", "0"}, "\np\n(p)\n", kNoNodes},
       {"limit 2^32 is 0", {"-d", "-l", "4294967296"}, "\np\n", kNoNodes},
+      {"limit with a huge exponent is 0", {"-d", "-l", "1e999999999"}, "\np\n", kNoNodes},
       {"limit 1", {"-d", "-l", "1"}, "p | q\n", kDotHead + node("1", "  |  p" + kOr + "q  |    |  ") + "}"},
       {"limit 2", {"-d", "-l", "2"}, "p | q\n",
        kDotHead + node("1", "  |  p" + kOr + "q  |    |  ") + node("2", "p" + kOr + "q  |  p  |    |  ") +
