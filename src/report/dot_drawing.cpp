@@ -7,6 +7,7 @@
 #include "tableau/eventualities.hpp"
 #include "tableau/growth.hpp"
 #include "tableau/loop_test.hpp"
+#include "tableau/periods.hpp"
 
 namespace kelm {
 
@@ -42,12 +43,18 @@ std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau br
                                                                       std::int32_t limit) {
   std::vector<DotNode> nodes;
   std::vector<DotEdge> edges;
+  // Only a drawing without a depth bound can follow a branch forever; there
+  // a branch that provably never ends is drawn as a leaf once it has shown
+  // its repeating period.
+  std::optional<NeverEndingWatch> watch;
+  if (limit < 0) watch.emplace();
   std::vector<Siblings> pending;
   pending.push_back({std::move(branches), 0, parent, me, limit});
   while (!pending.empty()) {
     Siblings& top = pending.back();
     if (top.limit == 0 || top.next == top.branches.size()) {
       pending.pop_back();
+      if (watch && !pending.empty()) watch->leaveChildren();
       continue;
     }
     const Branch branch = top.branches[top.next];
@@ -58,7 +65,11 @@ std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau br
     top.nextId = id + 1;
     nodes.push_back({id, nodeLabel(branch.last())});
     if (from != 0) edges.push_back({from, id, branch.last().rule.text()});
-    if (!isLeaf(branch)) pending.push_back({splitTemp(branch), 0, id, 2 * id, childLimit});
+    if (isLeaf(branch)) {
+      if (watch) watch->leaf(branch);
+    } else if (!watch || !watch->expand(branch)) {
+      pending.push_back({splitTemp(branch), 0, id, 2 * id, childLimit});
+    }
   }
   return {std::move(nodes), std::move(edges)};
 }

@@ -28,8 +28,9 @@ std::string nodeLabel(const TableauNode& node);
 // in depth-first pre-order: the first branch gets identifier `me`, its later
 // siblings me + 1, ...; a branch with parent 0 gets no edge. A subtree
 // receives the limit less one per level and is not drawn where it is 0, so a
-// negative limit draws down to the leaves. Keeps its own stack, so the depth
-// of the tableau does not reach the call stack.
+// negative limit draws down to the leaves; a branch that provably never ends
+// is then drawn as a leaf where its repetition is recognised. Keeps its own
+// stack, so the depth of the tableau does not reach the call stack.
 std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau branches, double parent, double me,
                                                                       std::int32_t limit);
 

@@ -72,7 +72,7 @@ bool startsCycle(PropSet lastFormulas, const TableauNode& p) {
   return isSubsetOf(dropfulfill(closureU(lastFormulas, formulas)), dropfulfill(closureG(formulas)));
 }
 
-std::string showModel(const Branch& model) {
+std::string showModel(const Branch& model, std::optional<std::size_t> loopStart) {
   const std::vector<StateFormulas> states = compact(model);
   const PropSet lastFormulas = nodeFormulas(model.last());
   const bool endsEmpty = null(lastFormulas);
@@ -81,15 +81,24 @@ std::string showModel(const Branch& model) {
   for (std::size_t i = 0; i < written; ++i) body += stateLine(i, states[i]);
   body += "Cycle starts at the state ";
   if (endsEmpty) return body + std::to_string(states.size() - 1);
-  return body + std::to_string(cycleStart(model.nodes(), lastFormulas)) + "\n";
+  const std::vector<const TableauNode*> nodes = model.nodes();
+  const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(nodes, lastFormulas);
+  return body + std::to_string(start) + "\n";
 }
 
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/) {
   const auto formulas = formulasOf(parseProps(text));
   if (const auto* error = std::get_if<ReadError>(&formulas)) return ReportError{error->message};
-  const auto found = unRepreduceRootTemp(initTableau(fromList(std::get<std::vector<Prop>>(formulas))), {}).first;
-  if (found.empty()) return std::string("Set is Unsatisfiable\n\n");
-  return "This is a model of Set:\n\n" + showModel(found.front()) + "\n\n";
+  const ModelSearch search = searchModel(initTableau(fromList(std::get<std::vector<Prop>>(formulas))), {});
+  switch (search.outcome) {
+    case ModelSearch::Outcome::Model:
+      return "This is a model of Set:\n\n" + showModel(*search.model, search.loopStart) + "\n\n";
+    case ModelSearch::Outcome::NoModel:
+      return std::string("Set is Unsatisfiable\n\n");
+    case ModelSearch::Outcome::GaveUp:
+      break;
+  }
+  return ReportError{"the model search gave up: the tableau of this set is too large to search"};
 }
 
 }  // namespace kelm

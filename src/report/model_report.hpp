@@ -3,6 +3,8 @@
 // which the model's cycle starts.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +30,14 @@ std::vector<StateFormulas> compact(const Branch& branch);
 bool startsCycle(PropSet lastFormulas, const TableauNode& p);
 
 // The body of the report of a model branch: one line per state, the last
-// state left out when the branch ends in a loop, then the cycle line.
-std::string showModel(const Branch& model);
+// state left out when the branch ends in a loop, then the cycle line. For a
+// model that the search took from a branch that never ends, `loopStart` is
+// the position of the node that opens the state where its loop begins.
+std::string showModel(const Branch& model, std::optional<std::size_t> loopStart = std::nullopt);
 
 // "This is a model of Set:\n\n", the body, "\n\n"; or
-// "Set is Unsatisfiable\n\n". The limit is not used.
+// "Set is Unsatisfiable\n\n"; or an error when the search gave up. The
+// limit is not used.
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& limit);
 
 }  // namespace kelm

@@ -42,6 +42,7 @@ TEST(DotTool, AcceptsTheDrawings) {
       {"one node without edges", "", "100"},
       {"quoted and exponent identifiers", nexts(34, "p | q") + "\n", "-1"},
       {"drawing example", "(p | q) & (X (-p))\n", "100"},
+      {"unbounded drawing of a branch that never ends", "(G p) | (F q)\n", "-1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -67,6 +67,16 @@ TEST(PrintDot, DeepTableauKeepsItsOwnStack) {
   EXPECT_EQ(graph.edges.back().label, "unnext");
 }
 
+TEST(PrintDot, UnboundedDrawingEndsABranchThatNeverEnds) {
+  // G p repeats the state {G p} forever; the second alternative ends.
+  const DotGraph graph = printDot(singleton(Or(Always(Var('p')), Eventually(Var('q')))), -1);
+  EXPECT_FALSE(graph.nodes.empty());
+  EXPECT_EQ(graph.edges.size() + 1, graph.nodes.size());
+  // A bounded drawing follows that branch down to the limit: depths 0 to 99,
+  // and six nodes under the second alternative.
+  EXPECT_EQ(printDot(singleton(Or(Always(Var('p')), Eventually(Var('q')))), 100).nodes.size(), 106U);
+}
+
 TEST(ParseAndShowDot, LimitFirstThenFormulas) {
   const auto message = [](const ReportResult& r) {
     return std::holds_alternative<ReportError>(r) ? std::get<ReportError>(r).message : std::string("no error");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "../support/ltl_oracle.hpp"
@@ -71,6 +72,10 @@ TEST(ParseAndShowModel, ReportedModelsHoldOnTheirLasso) {
       {Not(U(p, q)), Eventually(q)},
       {Next(Always(p))},
       {Not(Always(p)), Always(Eventually(p))},
+      // Branches that never end: the model repeats their period.
+      {Or(Always(p), Eventually(q))},
+      {U(p, Always(q))},
+      {U(Always(p), Always(p))},
   };
   for (const std::vector<Prop>& set : sets) {
     const std::string report = reportOf(set);
@@ -79,6 +84,21 @@ TEST(ParseAndShowModel, ReportedModelsHoldOnTheirLasso) {
     const oracle::Lasso lasso = lassoOfReport(report);
     ASSERT_LT(lasso.loopStart, lasso.states.size());
     EXPECT_TRUE(oracle::holdsOnLasso(lasso, set)) << oracle::showLasso(lasso);
+  }
+}
+
+TEST(ParseAndShowModel, RandomSetsAgreeWithTheOracle) {
+  std::mt19937 rng(20261216);
+  for (int i = 0; i < 60; ++i) {
+    const oracle::SetShape shape{2, 3, static_cast<std::size_t>(1 + i % 3)};
+    const std::vector<Prop> set = oracle::randomDecidableSet(rng, shape);
+    const std::string report = reportOf(set);
+    SCOPED_TRACE(oracle::toInputText(set) + report);
+    if (report == "Set is Unsatisfiable\n\n") {
+      EXPECT_FALSE(oracle::findModel(set).has_value());
+    } else {
+      EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), set));
+    }
   }
 }
 
