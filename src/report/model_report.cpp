@@ -7,18 +7,12 @@
 #include "report/set_text.hpp"
 #include "tableau/closures.hpp"
 #include "tableau/eventualities.hpp"
+#include "tableau/loop_test.hpp"
 #include "tableau/search.hpp"
 
 namespace kelm {
 
 namespace {
-
-// The covering comparison of the loop test: the earlier node m covers the
-// last node.
-bool covers(PropSet lastFormulas, const TableauNode& m) {
-  const PropSet earlier = nodeFormulas(m);
-  return isSubsetOf(dropfulfill(closureU(lastFormulas, earlier)), closureG(earlier));
-}
 
 std::string stateLine(std::size_t number, const StateFormulas& state) {
   return "State " + std::to_string(number) + ":{ " + showSetProp(filter(isLit, union_(state.props, state.cprops))) +
@@ -40,7 +34,7 @@ std::vector<std::size_t> stateNumbers(const std::vector<const TableauNode*>& nod
 // state of the first node that passes `startsCycle`. When that node lies in
 // the last state, which the report leaves out, the loop really starts where
 // the loop test found it: at the earliest node that covers the last one.
-std::size_t cycleStart(const std::vector<const TableauNode*>& nodes, PropSet lastFormulas) {
+std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*>& nodes, PropSet lastFormulas) {
   const std::vector<std::size_t> numbers = stateNumbers(nodes);
   const auto passing =
       std::find_if(nodes.begin(), nodes.end(), [&](const TableauNode* p) { return startsCycle(lastFormulas, *p); });
@@ -48,9 +42,8 @@ std::size_t cycleStart(const std::vector<const TableauNode*>& nodes, PropSet las
     const std::size_t state = numbers[static_cast<std::size_t>(passing - nodes.begin())];
     if (state < numbers.back()) return state;
   }
-  const auto covering =
-      std::find_if(nodes.begin(), nodes.end() - 1, [&](const TableauNode* m) { return covers(lastFormulas, *m); });
-  return numbers[static_cast<std::size_t>(covering - nodes.begin())];
+  // A branch that ends in a loop always has a covering node.
+  return numbers[earliestCoveringPosition(model).value_or(0)];
 }
 
 }  // namespace
@@ -82,7 +75,7 @@ std::string showModel(const Branch& model, std::optional<std::size_t> loopStart)
   body += "Cycle starts at the state ";
   if (endsEmpty) return body + std::to_string(states.size() - 1);
   const std::vector<const TableauNode*> nodes = model.nodes();
-  const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(nodes, lastFormulas);
+  const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(model, nodes, lastFormulas);
   return body + std::to_string(start) + "\n";
 }
 

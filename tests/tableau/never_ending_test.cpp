@@ -84,6 +84,17 @@ TEST(NeverEnding, ARecognisedBranchRepeatsItsPeriod) {
   EXPECT_TRUE(null(nodes[*search.loopStart]->props));
 }
 
+TEST(NeverEnding, TheWorkBoundStopsTheSearch) {
+  const PropSet input = set({Always(Eventually(U(q, PFalse))), p});
+  const ModelSearch full = searchModel(initTableau(input), {});
+  EXPECT_EQ(full.outcome, ModelSearch::Outcome::NoModel);
+  SearchOptions bounded;
+  bounded.workLimit = full.stats.work / 2;
+  const ModelSearch stopped = searchModel(initTableau(input), {}, bounded);
+  EXPECT_EQ(stopped.outcome, ModelSearch::Outcome::GaveUp);
+  EXPECT_FALSE(stopped.model.has_value());
+}
+
 // Every answer of the search on random sets is right: a model satisfies the
 // set, no model means the set is unsatisfiable. Sets whose search meets a
 // period are checked through the period's lasso; the others' models are
