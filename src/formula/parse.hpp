@@ -40,7 +40,11 @@ struct Reading {
 };
 
 // The producer behind a sequence of readings that are computed on demand.
-// Once it has answered none, it answers none on every later call.
+// `next` gives the next reading, or null once there is none left, and null
+// on every call after that. The reading is held by the producer, so the
+// chain of callers keeps pointers, not copies, on the stack; it stays valid
+// until the next call, and the caller may take its value, which the producer
+// never looks at again.
 template <class R>
 class Cursor {
  public:
@@ -48,12 +52,12 @@ class Cursor {
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   virtual ~Cursor() = default;
-  virtual std::optional<Reading<R>> next() = 0;
+  virtual Reading<R>* next() = 0;
 };
 
-// The readings of a parser on one text, handed out one at a time. A sequence
-// of no reading or of one reading known at once needs no producer, which
-// spares an allocation for every token tried.
+// The readings of a parser on one text, handed out one at a time as a cursor
+// does. A sequence of no reading or of one reading known at once needs no
+// producer, which spares an allocation for every token tried.
 template <class R>
 class Readings {
  public:
@@ -61,19 +65,21 @@ class Readings {
   explicit Readings(Reading<R> only) : only_(std::move(only)) {}
   explicit Readings(std::unique_ptr<Cursor<R>> cursor) : cursor_(std::move(cursor)) {}
 
-  // The next reading, or none when the sequence is used up.
-  std::optional<Reading<R>> next() {
+  Reading<R>* next() {
     if (cursor_) return cursor_->next();
-    return std::exchange(only_, std::nullopt);
+    if (!only_ || onlyTaken_) return nullptr;
+    onlyTaken_ = true;  // kept, as handed out, until the next call
+    return &*only_;
   }
   // True when it is already known that no reading is left.
-  bool knownEmpty() const { return !cursor_ && !only_; }
+  bool knownEmpty() const { return !cursor_ && (!only_ || onlyTaken_); }
   // The one reading, when it is known that there is exactly one.
-  const std::optional<Reading<R>>& onlyReading() const { return only_; }
+  Reading<R>* onlyReading() { return cursor_ || !only_ || onlyTaken_ ? nullptr : &*only_; }
 
  private:
-  std::optional<Reading<R>> only_;
   std::unique_ptr<Cursor<R>> cursor_;
+  std::optional<Reading<R>> only_;
+  bool onlyTaken_ = false;
 };
 
 // A parser of values of type R: a function from a text to its readings.
@@ -83,7 +89,6 @@ class Readings {
 template <class R>
 class Parser {
  public:
-  using Value = R;
   using Run = std::function<Readings<R>(Text)>;
 
   explicit Parser(Run run) : run_(std::make_shared<const Run>(std::move(run))) {}
@@ -129,36 +134,39 @@ Parser<R> faiL() {
 
 namespace detail {
 
+// Steps that run once per reading are kept out of the `next` functions
+// (noinline): those frames stay on the stack while the readings below them
+// are computed, once per level of nesting.
+
 template <class A, class B>
 class SeqCursor final : public Cursor<std::pair<A, B>> {
  public:
   SeqCursor(Readings<A> firsts, const Parser<B>& q) : firsts_(std::move(firsts)), q_(q) {}
 
-  std::optional<Reading<std::pair<A, B>>> next() override {
+  Reading<std::pair<A, B>>* next() override {
     for (;;) {
-      if (first_) {
-        if (auto second = seconds_.next()) {
-          return Reading<std::pair<A, B>>{{*first_, std::move(second->value)}, second->rest};
-        }
+      if (first_ != nullptr) {
+        if (auto* second = seconds_.next()) return pair(*second);
       }
-      auto first = firsts_.next();
-      if (!first) return std::nullopt;
-      startSeconds(std::move(*first));
+      first_ = firsts_.next();
+      if (first_ == nullptr) return nullptr;
+      startSeconds();
     }
   }
 
  private:
-  // Kept out of `next`, whose frame stays on the stack while the readings
-  // below it are computed.
-  [[gnu::noinline]] void startSeconds(Reading<A> first) {
-    first_.emplace(std::move(first.value));
-    seconds_ = q_(first.rest);
+  [[gnu::noinline]] void startSeconds() { seconds_ = q_(first_->rest); }
+
+  [[gnu::noinline]] Reading<std::pair<A, B>>* pair(Reading<B>& second) {
+    current_.emplace(Reading<std::pair<A, B>>{{first_->value, std::move(second.value)}, second.rest});
+    return &*current_;
   }
 
   Readings<A> firsts_;
   const Parser<B>& q_;
-  std::optional<A> first_;
+  Reading<A>* first_ = nullptr;  // p's reading in use, held by firsts_
   Readings<B> seconds_;
+  std::optional<Reading<std::pair<A, B>>> current_;
 };
 
 template <class R>
@@ -167,17 +175,15 @@ class OrCursor final : public Cursor<R> {
   OrCursor(Readings<R> firsts, const Parser<R>& q, Text text)
       : current_(std::move(firsts)), q_(&q), text_(text) {}
 
-  std::optional<Reading<R>> next() override {
+  Reading<R>* next() override {
     for (;;) {
-      if (auto reading = current_.next()) return reading;
-      if (q_ == nullptr) return std::nullopt;
+      if (auto* reading = current_.next()) return reading;
+      if (q_ == nullptr) return nullptr;
       startSecond();
     }
   }
 
  private:
-  // Kept out of `next`, whose frame stays on the stack while the readings
-  // below it are computed.
   [[gnu::noinline]] void startSecond() {
     current_ = (*q_)(text_);
     q_ = nullptr;
@@ -194,15 +200,20 @@ class MapCursor final : public Cursor<std::invoke_result_t<const F&, A>> {
   using B = std::invoke_result_t<const F&, A>;
   MapCursor(Readings<A> inner, const F& f) : inner_(std::move(inner)), f_(f) {}
 
-  std::optional<Reading<B>> next() override {
-    auto reading = inner_.next();
-    if (!reading) return std::nullopt;
-    return Reading<B>{f_(std::move(reading->value)), reading->rest};
+  Reading<B>* next() override {
+    auto* reading = inner_.next();
+    return reading == nullptr ? nullptr : map(*reading);
   }
 
  private:
+  [[gnu::noinline]] Reading<B>* map(Reading<A>& reading) {
+    current_.emplace(Reading<B>{f_(std::move(reading.value)), reading.rest});
+    return &*current_;
+  }
+
   Readings<A> inner_;
   const F& f_;
+  std::optional<Reading<B>> current_;
 };
 
 // The readings of the inner sequence that `keep` accepts, each rewritten by
@@ -212,62 +223,68 @@ class KeepCursor final : public Cursor<R> {
  public:
   KeepCursor(Readings<R> inner, Keep keep) : inner_(std::move(inner)), keep_(std::move(keep)) {}
 
-  std::optional<Reading<R>> next() override {
-    while (auto reading = inner_.next()) {
-      if (auto kept = keep_(std::move(*reading))) return kept;
+  Reading<R>* next() override {
+    while (auto* reading = inner_.next()) {
+      current_ = keep_(std::move(*reading));
+      if (current_) return &*current_;
     }
-    return std::nullopt;
+    return nullptr;
   }
 
  private:
   Readings<R> inner_;
   Keep keep_;
+  std::optional<Reading<R>> current_;
 };
 
 // The runs of p from the start of the text, in the order of `many`, each
 // list held last element first so that adding an element is cheap; the
-// public combinators turn them round. Element readings that consume nothing
-// are dropped: repeating them would never end.
+// public combinators turn them round. A run is built in the storage of the
+// cursor that gives its empty tail, each cursor above adding its element.
+// Element readings that consume nothing are dropped: repeating them would
+// never end.
 template <class A>
 class RunsCursor final : public Cursor<std::vector<A>> {
  public:
   RunsCursor(const Parser<A>& p, Text text, bool withEmptyRun)
       : p_(p), text_(text), elements_(p_(text)), emptyRunLeft_(withEmptyRun) {}
 
-  std::optional<Reading<std::vector<A>>> next() override {
+  Reading<std::vector<A>>* next() override {
     for (;;) {
       if (longer_) {
-        if (auto run = longer_->next()) {
-          run->value.push_back(*element_);
+        if (auto* run = longer_->next()) {
+          run->value.push_back(element_->value);
           return run;
         }
         longer_.reset();
       }
-      if (auto element = nextConsumingElement()) {
-        element_.emplace(std::move(element->value));
-        longer_ = std::make_unique<RunsCursor>(p_, element->rest, true);
+      element_ = nextConsumingElement();
+      if (element_ != nullptr) {
+        longer_ = std::make_unique<RunsCursor>(p_, element_->rest, true);
         continue;
       }
-      if (!emptyRunLeft_) return std::nullopt;
+      if (!emptyRunLeft_) return nullptr;
       emptyRunLeft_ = false;
-      return Reading<std::vector<A>>{{}, text_};
+      emptyRun_.emplace(Reading<std::vector<A>>{{}, text_});
+      return &*emptyRun_;
     }
   }
 
  private:
-  std::optional<Reading<A>> nextConsumingElement() {
-    while (auto element = elements_.next()) {
+  Reading<A>* nextConsumingElement() {
+    while (auto* element = elements_.next()) {
       if (element->rest.size() < text_.size()) return element;
     }
-    return std::nullopt;
+    return nullptr;
   }
 
   const Parser<A>& p_;
   Text text_;
   Readings<A> elements_;
-  std::optional<A> element_;
+  Reading<A>* element_ = nullptr;       // p's reading in use, held by elements_
   std::unique_ptr<RunsCursor> longer_;  // the runs after element_
   bool emptyRunLeft_;
+  std::optional<Reading<std::vector<A>>> emptyRun_;
 };
 
 template <class A>
@@ -320,7 +337,7 @@ auto doo(Parser<A> p, F f) -> Parser<std::invoke_result_t<const F&, A>> {
   return Parser<B>([p = std::move(p), f = std::move(f)](Text text) {
     auto inner = p(text);
     if (inner.knownEmpty()) return Readings<B>();
-    if (const auto& only = inner.onlyReading()) return Readings<B>(Reading<B>{f(only->value), only->rest});
+    if (auto* only = inner.onlyReading()) return Readings<B>(Reading<B>{f(std::move(only->value)), only->rest});
     return Readings<B>(std::make_unique<detail::MapCursor<A, F>>(std::move(inner), f));
   });
 }
@@ -345,11 +362,11 @@ Parser<std::vector<A>> listOf(Parser<A> p, Parser<S> sep) {
   auto firstAndRest = seQ(p, many(doo(seQ(std::move(sep), p), [](std::pair<S, A> sepThenElement) {
                             return std::move(sepThenElement.second);
                           })));
-  auto joined = doo(std::move(firstAndRest), [](std::pair<A, std::vector<A>> firstAndRest) {
+  auto joined = doo(std::move(firstAndRest), [](std::pair<A, std::vector<A>> read) {
     std::vector<A> list;
-    list.reserve(firstAndRest.second.size() + 1);
-    list.push_back(std::move(firstAndRest.first));
-    for (auto& element : firstAndRest.second) list.push_back(std::move(element));
+    list.reserve(read.second.size() + 1);
+    list.push_back(std::move(read.first));
+    for (auto& element : read.second) list.push_back(std::move(element));
     return list;
   });
   return orelse(std::move(joined), okay(std::vector<A>{}));
@@ -374,14 +391,17 @@ template <class R>
 std::vector<Reading<R>> allReadings(const Parser<R>& p, Text text) {
   std::vector<Reading<R>> all;
   auto readings = p(text);
-  while (auto reading = readings.next()) all.push_back(std::move(*reading));
+  while (auto* reading = readings.next()) all.push_back(std::move(*reading));
   return all;
 }
 
 // The first reading of p on the text, if it has one.
 template <class R>
 std::optional<Reading<R>> firstReading(const Parser<R>& p, Text text) {
-  return p(text).next();
+  auto readings = p(text);
+  auto* first = readings.next();
+  if (first == nullptr) return std::nullopt;
+  return std::move(*first);
 }
 
 }  // namespace kelm::parse

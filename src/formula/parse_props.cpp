@@ -72,13 +72,13 @@ class NestedCursor final : public parse::Cursor<Prop> {
  public:
   explicit NestedCursor(Readings<Prop> inner) : inner_(std::move(inner)) {}
 
-  std::optional<parse::Reading<Prop>> next() override {
+  parse::Reading<Prop>* next() override {
     if (nesting.depth >= kMaxNesting) {
       nesting.exceeded = true;
-      return std::nullopt;
+      return nullptr;
     }
     ++nesting.depth;
-    auto reading = inner_.next();
+    auto* reading = inner_.next();
     --nesting.depth;
     return reading;
   }

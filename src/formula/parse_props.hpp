@@ -30,9 +30,9 @@ namespace kelm {
 // that are not atoms stand in parentheses, so a formula with this many
 // operators nested inside each other needs no more (one more only when the
 // whole line and its innermost atom are parenthesised, as in "(-(-(p)))").
-// Each level costs about 1 KiB of stack in an optimised build and 2.5 KiB
-// under the sanitizers, so even the deepest line uses a small part of the
-// large stack.
+// Each level costs about 250 bytes of stack in an optimised build and under
+// 2 KiB in a debug build with the sanitizers, so even the deepest line uses
+// a small part of the large stack.
 inline constexpr std::size_t kMaxNesting = 100'000;
 
 // The productions. Each yields at most one reading of a text.

@@ -29,14 +29,16 @@ Parser<R> yielding(std::vector<Reading<R>> readings) {
   class Listed final : public Cursor<R> {
    public:
     explicit Listed(const std::vector<Reading<R>>& readings) : readings_(readings) {}
-    std::optional<Reading<R>> next() override {
-      if (next_ == readings_.size()) return std::nullopt;
-      return readings_[next_++];
+    Reading<R>* next() override {
+      if (next_ == readings_.size()) return nullptr;
+      current_ = readings_[next_++];
+      return &*current_;
     }
 
    private:
     const std::vector<Reading<R>>& readings_;
     std::size_t next_ = 0;
+    std::optional<Reading<R>> current_;
   };
   auto shared = std::make_shared<const std::vector<Reading<R>>>(std::move(readings));
   return Parser<R>([shared](Text) { return Readings<R>(std::make_unique<Listed>(*shared)); });
