@@ -183,4 +183,6 @@ bool operator==(Prop a, Prop b) { return a.same(b) || equiv(simplifyFormula(a), 
 
 bool isNot(Prop p, Prop q) { return pnot(p) == q; }
 
+std::uint64_t formulaEqualityKey(Prop p) { return equalityKey(simplifyFormula(p)); }
+
 }  // namespace kelm

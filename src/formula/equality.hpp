@@ -6,6 +6,8 @@
 // the structural identity of the order, and the two are never merged.
 #pragma once
 
+#include <cstdint>
+
 #include "formula/prop.hpp"
 
 namespace kelm {
@@ -24,5 +26,12 @@ inline bool operator!=(Prop a, Prop b) { return !(a == b); }
 
 // Whether q is, by formula equality, the negation of p.
 bool isNot(Prop p, Prop q);
+
+// A 64-bit key of a formula such that a == b implies
+// formulaEqualityKey(a) == formulaEqualityKey(b): a differing key proves two
+// formulas unequal, and equal formulas can be found by key. (The hash of a
+// normal form of the simplified formula that every rewriting of the
+// equivalence test preserves.)
+std::uint64_t formulaEqualityKey(Prop p);
 
 }  // namespace kelm

@@ -1,5 +1,7 @@
 #include "formula/prop.hpp"
 
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "formula/hash.hpp"
@@ -8,7 +10,7 @@ namespace kelm {
 
 namespace detail {
 constinit const PropNode trueNode{Kind::PTrue, kElementary, false, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, 0, nullptr, nullptr, 1, 2};
+constinit const PropNode falseNode{Kind::PFalse, kElementary, false, 0, nullptr, nullptr, 1, 2, nullptr, nullptr, 0, 1};
 }  // namespace detail
 
 namespace {
@@ -50,6 +52,73 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
   return 0;
 }
 
+// The structural order of all nodes, kept as a rank per node, so that
+// `compare` is one comparison of ranks however deep the formulas are (sets
+// of deep formulas that differ only far down, such as chains of one
+// operator, are compared member by member at every step of the engine).
+// A new node is placed among the nodes made so far by its variant, its
+// letter and its operands' ranks, which is the structural order since the
+// operands are ranked already; its rank lies between its neighbours'. When
+// two neighbours leave no room, the ranks of the smallest aligned block of
+// ranks around them that is sparse enough are spread out again (list
+// labelling: each level of block may be filled to (2/1.4)^level, which
+// leaves room for billions of nodes in 62 bits). The constants rank 0 and 1.
+class StructuralOrder {
+ public:
+  void place(const PropNode& node) {
+    const auto at = nodes_.insert(&node).first;
+    const std::uint64_t below = at == nodes_.begin() ? 0 : internal(*std::prev(at));
+    const std::uint64_t above = std::next(at) == nodes_.end() ? kTop : internal(*std::next(at));
+    if (above - below >= 2) {
+      node.rank = external(below + (above - below) / 2);
+      return;
+    }
+    spread(at, below);
+  }
+
+ private:
+  struct Less {
+    bool operator()(const PropNode* a, const PropNode* b) const {
+      if (a->kind != b->kind) return a->kind < b->kind;
+      if (a->kind == Kind::Var) return a->letter < b->letter;
+      if (a->left != b->left) return a->left->rank < b->left->rank;
+      return a->right != nullptr && a->right->rank < b->right->rank;
+    }
+  };
+  using Nodes = std::set<const PropNode*, Less>;
+
+  static constexpr std::uint64_t kTop = std::uint64_t{1} << 62U;
+  static constexpr std::uint64_t kConstants = 2;  // ranks 0 and 1
+  static std::uint64_t internal(const PropNode* node) { return node->rank - kConstants; }
+  static std::uint64_t external(std::uint64_t label) { return label + kConstants; }
+
+  void spread(Nodes::iterator at, std::uint64_t below) {
+    double allowed = 1;
+    for (unsigned level = 1; level <= 62; ++level) {
+      allowed *= 2 / 1.4;
+      const std::uint64_t size = std::uint64_t{1} << level;
+      const std::uint64_t base = below & ~(size - 1);
+      auto first = at;
+      std::size_t count = 1;
+      while (first != nodes_.begin() && internal(*std::prev(first)) >= base) {
+        --first;
+        ++count;
+      }
+      for (auto it = std::next(at); it != nodes_.end() && internal(*it) < base + size; ++it) ++count;
+      if (static_cast<double>(count) > allowed || count >= size) continue;
+      const std::uint64_t gap = size / (count + 1);
+      std::uint64_t label = base;
+      for (std::size_t i = 0; i < count; ++i, ++first) {
+        label += gap;
+        (*first)->rank = external(label);
+      }
+      return;
+    }
+  }
+
+  Nodes nodes_;
+};
+
 // The factory. Nodes live in chunks whose storage is reserved once and never
 // moves, so a handle stays valid for the whole run, and a node's id tells
 // where it lies. The table that finds the node of a structure is open
@@ -64,6 +133,7 @@ class Factory {
     for (; !slots_[index].free(); index = (index + 1) & mask())
       if (slots_[index].sameKey(key)) return Prop(nodeOf(slots_[index].id));
     const PropNode& node = make(kind, letter, left, right);
+    order_.place(node);
     slots_[index] = key;
     slots_[index].id = node.id;
     if (2 * (size() - kFirstMadeId) > slots_.size()) grow();
@@ -137,6 +207,7 @@ class Factory {
   }
 
   std::vector<std::vector<PropNode>> chunks_;
+  StructuralOrder order_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
 };
 
@@ -165,23 +236,11 @@ Prop Next(Prop p) { return intern(Kind::Next, 0, p.node(), nullptr); }
 Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.node(), b.node()); }
 
 std::strong_ordering compare(Prop a, Prop b) {
-  // Identical subtrees are one node, so the walk follows a single path: at a
-  // two-operand node whose left operands are one node, only the right
-  // operands can differ; otherwise the left operands decide.
   const PropNode* x = a.node();
   const PropNode* y = b.node();
-  while (x != y) {
-    if (x->kind != y->kind) return x->kind <=> y->kind;
-    if (x->kind == Kind::Var) return static_cast<std::uint32_t>(x->letter) <=> static_cast<std::uint32_t>(y->letter);
-    if (isUnaryKind(x->kind) || x->left != y->left) {
-      x = x->left;
-      y = y->left;
-    } else {
-      x = x->right;
-      y = y->right;
-    }
-  }
-  return std::strong_ordering::equal;
+  if (x == y) return std::strong_ordering::equal;
+  if (x->kind != y->kind) return x->kind <=> y->kind;
+  return x->rank <=> y->rank;
 }
 
 std::size_t internedPropCount() { return factory().size(); }

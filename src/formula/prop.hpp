@@ -66,6 +66,8 @@ struct PropNode {
   mutable const PropNode* simplified = nullptr;
   mutable const PropNode* negated = nullptr;
   mutable std::uint64_t equalityKey = 0;
+  // The node's place in the structural order of all nodes (prop.cpp).
+  mutable std::uint64_t rank = 0;
 };
 
 class Prop {

@@ -115,6 +115,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   std::vector<Descent> stack;
   stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
   const std::uint64_t loopWorkBefore = coveringCandidatesTried();
+  std::uint64_t formulasExamined = 0;
   const auto finish = [&](ModelSearch::Outcome outcome) {
     result.outcome = outcome;
     result.failed = known.newestFirst();
@@ -132,11 +133,12 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
       stack.pop_back();
       continue;
     }
-    ++result.stats.branchesExamined;
-    result.stats.work = result.stats.branchesExamined + (coveringCandidatesTried() - loopWorkBefore);
-    if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     const Branch b = top.branches[top.next++];
     const PropSet s = b.lastLink().formulas;
+    ++result.stats.branchesExamined;
+    formulasExamined += s.size();
+    result.stats.work = formulasExamined + (coveringCandidatesTried() - loopWorkBefore);
+    if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {
       known.add(s);

@@ -22,8 +22,10 @@ namespace kelm {
 // Sets of last nodes known to lead to no model, newest first.
 using FailedSets = std::vector<PropSet>;
 
-// The most work one search does before it gives up: branches examined plus
-// earlier nodes tried as loop starts (a few seconds' worth).
+// The most work one search does before it gives up: the formulas of the
+// branches examined (each branch costs at least that much to judge, and its
+// sets that much memory) plus the earlier nodes tried as loop starts. A
+// bound of a few seconds' worth of work and well under a gigabyte of sets.
 inline constexpr std::uint64_t kSearchWorkLimit = 60'000'000;
 
 // What a search did.
