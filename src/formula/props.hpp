@@ -1,4 +1,5 @@
-// The formula language, one header per technique:
+// The formula language, one header per technique (this header includes all
+// but the three readers, which their users include themselves):
 //   prop.hpp        the formula type, its factory and the structural order
 //   text.hpp        the formula text (show) and the operator characters
 //   predicates.hpp  shape predicates, alwKernel, listVar
