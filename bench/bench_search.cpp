@@ -61,6 +61,7 @@ void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int coun
   int answered = 0;
   int afterDetection = 0;
   int stopped = 0;
+  int undecided = 0;
   std::size_t branches = 0;
   std::vector<double> times;
   for (int i = 0; i < count; ++i) {
@@ -73,6 +74,10 @@ void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int coun
       ++stopped;
       continue;
     }
+    if (search.outcome == ModelSearch::Outcome::Undecided) {
+      ++undecided;
+      continue;
+    }
     ++answered;
     if (search.stats.periodsFound > 0) ++afterDetection;
   }
@@ -80,9 +85,10 @@ void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int coun
   std::sort(sorted.begin(), sorted.end());
   double total = 0;
   for (double t : times) total += t;
-  std::printf("random %zu letters, depth %d, %zu formulas: %d sets, answered %d (after detection %d), stopped %d, "
+  std::printf("random %zu letters, depth %d, %zu formulas: %d sets, answered %d (after detection %d), undecided %d, "
+              "stopped %d, "
               "total %.1f ms, median %.3f ms, max %.1f ms, branches %zu\n",
-              letters, depth, formulas, count, answered, afterDetection, stopped, total, sorted[sorted.size() / 2],
+              letters, depth, formulas, count, answered, afterDetection, undecided, stopped, total, sorted[sorted.size() / 2],
               sorted.back(), branches);
   std::fflush(stdout);
 }

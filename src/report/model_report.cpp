@@ -90,6 +90,8 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
       return std::string("Set is Unsatisfiable\n\n");
     case ModelSearch::Outcome::GaveUp:
       break;
+    case ModelSearch::Outcome::Undecided:
+      return ReportError{"the model search cannot decide this set: a branch of its tableau never ends"};
   }
   return ReportError{"the model search gave up: the tableau of this set is too large to search"};
 }

@@ -163,7 +163,8 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
           result.loopStart = model->second;
           return finish(ModelSearch::Outcome::Model);
         }
-        // The branch never ends and holds no model of its own: it fails.
+        // The branch never ends and its period is no model: it fails, and a
+        // search that then finds no model is undecided (search.hpp).
         detector.pop();
         known.add(s);
         continue;
@@ -171,13 +172,15 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
     }
     stack.push_back(Descent{splitTemp(b), 0, known.mark(), s, true, kNoSibling});
   }
-  return finish(ModelSearch::Outcome::NoModel);
+  const bool failedAPeriod = result.stats.periodsFound > result.stats.periodsAccepted;
+  return finish(failedAPeriod ? ModelSearch::Outcome::Undecided : ModelSearch::Outcome::NoModel);
 }
 
 std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,
                                                                 FailedSets failed) {
   ModelSearch search = searchModel(branches, std::move(failed));
-  if (search.outcome == ModelSearch::Outcome::GaveUp) throw SearchGaveUp{};
+  if (search.outcome == ModelSearch::Outcome::GaveUp || search.outcome == ModelSearch::Outcome::Undecided)
+    throw SearchGaveUp{};
   std::vector<Branch> found;
   if (search.model) found.push_back(*search.model);
   return {found, std::move(search.failed)};

@@ -6,6 +6,20 @@
 // that cycles with a consistent last node. On some inputs the branch it
 // follows never ends; such a branch is recognised (periods.hpp) and answered
 // (searchModel), and a bound on the work stops the rest.
+//
+// Why the answers are true:
+//   - A model found by the loop test is the model the tableau method
+//     defines; the search is exactly the specified one until it meets a
+//     branch that never ends.
+//   - A model taken from a never-ending branch is the lasso that repeats the
+//     branch's period; it is evaluated exactly against every input formula
+//     before it is reported (periodModel), so it is a model.
+//   - "No model" is only given when the search ended without failing a
+//     never-ending branch of its own accord: then every branch it followed
+//     ended by the specified rules and the answer is the specified search's.
+//     When it did fail such a branch (its period is no model) and then finds
+//     no model, the outcome is Undecided: the set may still be satisfiable
+//     through that branch's other continuations, so nothing is claimed.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +51,9 @@ struct SearchStats {
 };
 
 struct ModelSearch {
-  enum class Outcome { Model, NoModel, GaveUp };
+  // GaveUp: the work bound was reached. Undecided: no model found after
+  // failing a never-ending branch whose period is no model.
+  enum class Outcome { Model, NoModel, GaveUp, Undecided };
   Outcome outcome = Outcome::NoModel;
   std::optional<Branch> model;
   // For a model that repeats a period of a never-ending branch: the position
@@ -56,7 +72,8 @@ struct SearchOptions {
 ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options = {});
 
 // (at most one model branch, the failed sets after the last branch
-// examined). Throws SearchGaveUp when the work limit is reached.
+// examined). Throws SearchGaveUp when the work limit is reached or the
+// search is undecided.
 std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,
                                                                 FailedSets failed);
 std::vector<Branch> buildTableau(PropSet s);
