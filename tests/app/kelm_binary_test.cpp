@@ -100,6 +100,12 @@ TEST(KelmProgram, ModelReports) {
        model("State 0:{ p }\nState 1:{  }\nCycle starts at the state 1")},
       {"line order plays no part", {}, "-p\nF p\n",
        model("State 0:{ " + kNot + "p }\nState 1:{ p }\nState 2:{  }\nCycle starts at the state 2")},
+      // Branches that never end: the model repeats the branch's period.
+      {"never-ending first alternative", {}, "(G p) | (F q)\n",
+       model("State 0:{ p }\nState 1:{ p }\nCycle starts at the state 1\n")},
+      {"never-ending until", {}, "p U (G q)\n", model("State 0:{ q }\nState 1:{ q }\nCycle starts at the state 1\n")},
+      {"never-ending until of always", {}, "(G p) U (G p)\n",
+       model("State 0:{ p }\nState 1:{ p }\nCycle starts at the state 1\n")},
   });
 }
 
