@@ -10,7 +10,7 @@ namespace kelm {
 
 namespace {
 
-// Haskell-style exponent form of the shortest round-trip digits:
+// The exponent form of the shortest digits that read back as the same double:
 // "d.ddd" (at least one digit after the point), "e", the exponent unsigned
 // when positive.
 std::string exponentForm(double x) {
