@@ -23,10 +23,20 @@ namespace {
 // identity. A covered set's required members must all be in the covering
 // set's closure; comparing identities settles most pairs without building
 // a set or comparing formulas structurally.
+// One bit per member identity of each list lets most pairs be told apart
+// without reading the lists.
 struct CoverFacts {
   std::vector<std::uint32_t> closure;
   std::vector<std::uint32_t> required;
+  std::uint64_t closureBits = 0;
+  std::uint64_t requiredBits = 0;
 };
+
+std::uint64_t bitsOf(const std::vector<std::uint32_t>& ids) {
+  std::uint64_t bits = 0;
+  for (std::uint32_t id : ids) bits |= std::uint64_t{1} << ((id * 0x9E3779B97F4A7C15ULL) >> 58U);
+  return bits;
+}
 
 std::vector<std::uint32_t> sortedIds(std::vector<std::uint32_t> ids) {
   std::sort(ids.begin(), ids.end());
@@ -46,15 +56,19 @@ const CoverFacts& coverFacts(PropSet s) {
     for (Prop p : s)
       if (!isNextUntilClause(p) && p.kind() != Kind::Eventually && p.kind() != Kind::U) required.push_back(p.id());
     facts = CoverFacts{sortedIds(std::move(closure)), sortedIds(std::move(required))};
+    facts->closureBits = bitsOf(facts->closure);
+    facts->requiredBits = bitsOf(facts->required);
   }
   return *facts;
 }
 
 // Whether the node with formulas `earlier` covers the node with formulas
 // `later`. It depends on the two sets alone, so it is kept per pair.
-bool covers(PropSet earlier, PropSet later) {
-  const std::vector<std::uint32_t>& required = coverFacts(later).required;
-  const std::vector<std::uint32_t>& closure = coverFacts(earlier).closure;
+bool covers(PropSet earlier, PropSet later, const CoverFacts& laterFacts) {
+  const CoverFacts& earlierFacts = coverFacts(earlier);
+  if ((laterFacts.requiredBits & ~earlierFacts.closureBits) != 0) return false;
+  const std::vector<std::uint32_t>& required = laterFacts.required;
+  const std::vector<std::uint32_t>& closure = earlierFacts.closure;
   if (!std::includes(closure.begin(), closure.end(), required.begin(), required.end())) return false;
   static std::unordered_map<std::uint64_t, bool> known;
   const std::uint64_t key = (static_cast<std::uint64_t>(later.id()) << 32U) | earlier.id();
@@ -71,9 +85,10 @@ std::uint64_t candidatesTried = 0;
 
 const BranchLink* earliestCovering(const BranchLink& last) {
   const BranchLink* earliest = nullptr;
+  const CoverFacts& lastFacts = coverFacts(last.formulas);
   for (const BranchLink* m = last.previousFirstSeen; m != nullptr; m = m->previousFirstSeen) {
     ++candidatesTried;
-    if (covers(m->formulas, last.formulas)) earliest = m;
+    if (covers(m->formulas, last.formulas, lastFacts)) earliest = m;
   }
   return earliest;
 }
