@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formula/props.hpp"
@@ -29,6 +30,13 @@ inline ::testing::AssertionResult sameMembers(const std::vector<Prop>& actual, c
   for (std::size_t i = 0; same && i < actual.size(); ++i) same = actual[i].same(expected[i]);
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got " << showList(actual, "") << ", want " << showList(expected, "");
+}
+
+// The UTF-8 form of a text of code points, for failure messages.
+inline std::string utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) appendUtf8(out, c);
+  return out;
 }
 
 }  // namespace kelm

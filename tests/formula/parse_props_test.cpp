@@ -8,6 +8,7 @@
 
 #include "app/large_stack.hpp"
 #include "formula/text.hpp"
+#include "formula_test_support.hpp"
 
 namespace kelm {
 namespace {
@@ -18,11 +19,6 @@ const Prop p = Var(U'p');
 const Prop q = Var(U'q');
 const Prop r = Var(U'r');
 
-std::string utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) appendUtf8(out, c);
-  return out;
-}
 
 std::string describe(const std::optional<Prop>& formula) {
   return formula ? show(*formula) : "no reading";

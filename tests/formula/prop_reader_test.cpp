@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formula/text.hpp"
+#include "formula_test_support.hpp"
 
 namespace kelm {
 namespace {
@@ -13,11 +14,6 @@ namespace {
 const Prop p = Var(U'p');
 const Prop q = Var(U'q');
 
-std::string utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) appendUtf8(out, c);
-  return out;
-}
 
 struct Expected {
   Prop formula;
