@@ -84,12 +84,15 @@ bool covers(PropSet earlier, PropSet later, const CoverFacts& laterFacts) {
 std::uint64_t candidatesTried = 0;
 
 const BranchLink* earliestCovering(const BranchLink& last) {
+  if (last.earliestCoveringKnown) return last.earliestCovering;
   const BranchLink* earliest = nullptr;
   const CoverFacts& lastFacts = coverFacts(last.formulas);
   for (const BranchLink* m = last.previousFirstSeen; m != nullptr; m = m->previousFirstSeen) {
     ++candidatesTried;
     if (covers(m->formulas, last.formulas, lastFacts)) earliest = m;
   }
+  last.earliestCovering = earliest;
+  last.earliestCoveringKnown = true;
   return earliest;
 }
 

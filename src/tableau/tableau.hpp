@@ -86,6 +86,10 @@ struct BranchLink {
   // first time there; null when none.
   const BranchLink* previousFirstSeen;
   bool firstSeen;  // whether `formulas` appear here for the first time
+  // The earliest earlier link covering this one, once the loop test has
+  // looked (the search asks again for siblings it does not expand).
+  mutable const BranchLink* earliestCovering = nullptr;
+  mutable bool earliestCoveringKnown = false;
 
   BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up);
   ~BranchLink();
