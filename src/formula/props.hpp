@@ -6,6 +6,7 @@
 //   negation.hpp    pnot, sinknot
 //   equality.hpp    simplifyFormula, the equivalence test, formula equality
 //   hash.hpp        the formula hash
+//   lasso.hpp       exact truth of formulas on a lasso
 //   prop_reader.hpp the reader of the constructor notation
 //   prop_set.hpp    formula sets
 //   parse.hpp       the parser kit
@@ -14,6 +15,7 @@
 
 #include "formula/equality.hpp"
 #include "formula/hash.hpp"
+#include "formula/lasso.hpp"
 #include "formula/negation.hpp"
 #include "formula/predicates.hpp"
 #include "formula/prop.hpp"

@@ -7,7 +7,7 @@
 #include "tableau/consistency.hpp"
 #include "tableau/eventualities.hpp"
 #include "tableau/growth.hpp"
-#include "tableau/lasso.hpp"
+#include "formula/lasso.hpp"
 #include "tableau/loop_test.hpp"
 #include "tableau/periods.hpp"
 

@@ -1,4 +1,4 @@
-#include "tableau/lasso.hpp"
+#include "formula/lasso.hpp"
 
 #include <algorithm>
 #include <unordered_map>
