@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "decide/decide.hpp"
+#include "formula/lasso.hpp"
 #include "formula/parse_props.hpp"
 #include "formula/predicates.hpp"
 #include "report/set_text.hpp"
@@ -79,21 +81,56 @@ std::string showModel(const Branch& model, std::optional<std::size_t> loopStart)
   return body + std::to_string(start) + "\n";
 }
 
-ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/) {
-  const auto formulas = formulasOf(parseProps(text));
-  if (const auto* error = std::get_if<ReadError>(&formulas)) return ReportError{error->message};
-  const ModelSearch search = searchModel(initTableau(fromList(std::get<std::vector<Prop>>(formulas))), {});
-  switch (search.outcome) {
-    case ModelSearch::Outcome::Model:
-      return "This is a model of Set:\n\n" + showModel(*search.model, search.loopStart) + "\n\n";
-    case ModelSearch::Outcome::NoModel:
-      return std::string("Set is Unsatisfiable\n\n");
-    case ModelSearch::Outcome::GaveUp:
-      break;
-    case ModelSearch::Outcome::Undecided:
-      return ReportError{"the model search cannot decide this set: a branch of its tableau never ends"};
+std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters) {
+  std::string body;
+  for (std::size_t i = 0; i < model.states.size(); ++i) {
+    const std::vector<char32_t>& trueLetters = model.states[i];
+    std::vector<Prop> literals;
+    for (Prop letter : letters) {
+      const bool holds = std::find(trueLetters.begin(), trueLetters.end(), letter.letter()) != trueLetters.end();
+      literals.push_back(holds ? letter : Not(letter));
+    }
+    body += stateLine(i, {fromList(literals), empty()});
   }
-  return ReportError{"the model search gave up: the tableau of this set is too large to search"};
+  return body + "Cycle starts at the state " + std::to_string(model.loopStart) + "\n";
+}
+
+ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/) {
+  const auto read = formulasOf(parseProps(text));
+  if (const auto* error = std::get_if<ReadError>(&read)) return ReportError{error->message};
+  const std::vector<Prop>& formulas = std::get<std::vector<Prop>>(read);
+  const std::vector<Branch> root = initTableau(fromList(formulas));
+  const auto modelReport = [](const ModelSearch& search) -> ReportResult {
+    return "This is a model of Set:\n\n" + showModel(*search.model, search.loopStart) + "\n\n";
+  };
+  const std::string unsatisfiable = "Set is Unsatisfiable\n\n";
+
+  // The specified search answers whatever it ends on; most sets end within a
+  // short budget.
+  const ModelSearch first = searchModel(root, {}, {.workLimit = kFirstSearchWork});
+  if (first.outcome == ModelSearch::Outcome::Model) return modelReport(first);
+  if (first.outcome == ModelSearch::Outcome::NoModel) return unsatisfiable;
+
+  // The search has not ended by its own rules: the decider settles the set.
+  // Its "unsatisfiable" is the only answer the search could ever end on.
+  const Decision decision = decide(formulas);
+  if (decision.verdict == Decision::Verdict::OutOfResources)
+    return ReportError{"the model search gave up: " + decision.exhausted};
+  if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
+
+  // Satisfiable: the search's own model wherever the search finds one within
+  // its full bound; the decider's model otherwise. A search that ends
+  // without a model here contradicts a checked model, which wins.
+  if (first.outcome == ModelSearch::Outcome::GaveUp) {
+    const ModelSearch full = searchModel(root, {});
+    if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
+  }
+  if (!holdsOnLasso(decision.model, formulas))
+    return ReportError{"the model search gave up: the decider's model does not hold"};
+  std::vector<Prop> letters;
+  for (Prop f : formulas)
+    for (Prop letter : listVar(f)) letters.push_back(letter);
+  return "This is a model of Set:\n\n" + showLassoModel(decision.model, toList(fromList(letters))) + "\n\n";
 }
 
 }  // namespace kelm

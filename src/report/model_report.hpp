@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/lasso.hpp"
 #include "formula/prop_set.hpp"
 #include "report/processor.hpp"
+#include "tableau/search.hpp"
 #include "tableau/tableau.hpp"
 
 namespace kelm {
@@ -35,9 +37,21 @@ bool startsCycle(PropSet lastFormulas, const TableauNode& p);
 // the position of the node that opens the state where its loop begins.
 std::string showModel(const Branch& model, std::optional<std::size_t> loopStart = std::nullopt);
 
+// The body of the report of a model that the decider found: one line per
+// state of the lasso listing every given letter as true or negated, then the
+// state to which the last one loops back.
+std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters);
+
+// The work the specified search may do before the decider is asked: most
+// sets end well within it, and an unsatisfiable set that does not is
+// settled by the decider at once.
+inline constexpr std::uint64_t kFirstSearchWork = kSearchWorkLimit / 30;
+
 // "This is a model of Set:\n\n", the body, "\n\n"; or
-// "Set is Unsatisfiable\n\n"; or an error when the search gave up. The
-// limit is not used.
+// "Set is Unsatisfiable\n\n"; or an error when neither the search nor the
+// decider could settle the set within their bounds. Where the specified
+// search ends, its answer is the report; where it does not, the decider's.
+// The limit is not used.
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& limit);
 
 }  // namespace kelm

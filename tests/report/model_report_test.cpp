@@ -5,8 +5,10 @@
 #include <random>
 #include <sstream>
 
+#include "../support/families.hpp"
 #include "../support/ltl_oracle.hpp"
 #include "../support/random_formulas.hpp"
+#include "formula/parse_props.hpp"
 #include "formula/props.hpp"
 
 namespace kelm {
@@ -115,6 +117,76 @@ TEST(ParseAndShowModel, UnsatisfiableSetsHaveNoModel) {
     EXPECT_EQ(reportOf(set), "Set is Unsatisfiable\n\n");
     EXPECT_FALSE(oracle::findModel(set).has_value());
   }
+}
+
+std::string reportOfText(const std::string& input) {
+  const ReportResult result = parseAndShowModel(std::u32string(input.begin(), input.end()), std::int32_t{100});
+  if (const auto* error = std::get_if<ReportError>(&result)) return "error: " + error->message;
+  return std::get<std::string>(result);
+}
+
+std::vector<Prop> formulasOfText(const std::string& input) {
+  return std::get<std::vector<Prop>>(formulasOf(parseProps(std::u32string(input.begin(), input.end()))));
+}
+
+// Sets on which the search alone finds no answer: its branches never end or
+// its tableau is too large. Each gets the answer that two independent
+// deciders give; a model is re-checked by the reference.
+TEST(ParseAndShowModel, SetsBeyondTheSearchAreDecided) {
+  std::string twentyChoices;
+  for (char c = 'a'; c <= 't'; ++c) twentyChoices += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
+  const struct {
+    std::string input;
+    bool satisfiable;
+  } cases[] = {
+      {"X (X q)\nX q\nX (F (F (G p)))\n(p | q) U (- ((r | r) <-> (r & r)))\n", false},
+      {"G (X ((X (X p)) U (((- s) <-> (X q)) U ((q & p) & (q & FALSE)))))\n", false},
+      {"G ((F p) & ((F q) & ((F r) & (F (G FALSE)))))\n", false},
+      {"G (((X (G r)) -> ((p -> q) -> r)) & (((r U q) & (G TRUE)) -> q))\nq | s\nF q\n"
+       "((r U (X r)) -> (X (- (X p)))) & (((F (q -> r)) & ((s & p) & (F FALSE))) | TRUE)\n",
+       true},
+      {"- ((F (((r U q) <-> (G q)) U (F (p U p)))) U r)\n"
+       "((- (G ((X p) U s))) <-> (F q)) <-> ((- ((G TRUE) | s)) | ((X q) & (s U ((q & q) & (F s)))))\n",
+       true},
+      {twentyChoices + "X FALSE\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::string report = reportOfText(c.input);
+    SCOPED_TRACE(c.input + report);
+    if (!c.satisfiable) {
+      EXPECT_EQ(report, "Set is Unsatisfiable\n\n");
+      continue;
+    }
+    ASSERT_TRUE(report.starts_with("This is a model of Set:\n\n"));
+    EXPECT_TRUE(report.ends_with("\n\n\n"));
+    EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), formulasOfText(c.input)));
+  }
+}
+
+// The ladder of structured sets, at sizes the search alone does not answer.
+TEST(ParseAndShowModel, FamiliesGetTheirKnownAnswers) {
+  for (const families::Family& family : families::all()) {
+    for (int n : {3, 8}) {
+      const std::vector<Prop> set = family.make(n);
+      const std::string report = reportOf(set);
+      SCOPED_TRACE(family.name + " " + std::to_string(n) + "\n" + oracle::toInputText(set));
+      if (!family.satisfiable(n)) {
+        EXPECT_EQ(report, "Set is Unsatisfiable\n\n");
+        continue;
+      }
+      ASSERT_TRUE(report.starts_with("This is a model of Set:\n\n"));
+      EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), set));
+    }
+  }
+}
+
+// A model of the decider lists every letter of the set in every state, as
+// true or negated, and loops back to the state named in the last line.
+TEST(ShowLassoModel, ListsEveryLetterInEveryState) {
+  const Lasso model{{{U'q'}, {}, {U'p', U'q'}}, 1};
+  EXPECT_EQ(showLassoModel(model, {Var('p'), Var('q')}),
+            "State 0:{ q, \u00acp }\nState 1:{ \u00acp, \u00acq }\nState 2:{ p, q }\nCycle starts at the state 1\n");
+  EXPECT_EQ(showLassoModel(Lasso{{{}}, 0}, {}), "State 0:{  }\nCycle starts at the state 0\n");
 }
 
 TEST(ParseAndShowModel, ReadErrorBeforeAnyReport) {
