@@ -1,0 +1,151 @@
+#include "decide/bdd.hpp"
+
+#include <bdd.h>
+
+// In C++ the library's header renames some entry points to its own C++
+// wrappers; this module uses the plain C interface only.
+#undef bdd_init
+#undef bdd_ithvar
+#undef bdd_makeset
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace kelm::decider {
+
+namespace {
+
+// The first error the library reported in the open session (0: none).
+int recordedError = 0;
+std::size_t sessionMaxNodes = 0;
+
+void recordError(int code) {
+  if (recordedError == 0) recordedError = code;
+}
+
+// Turns a recorded library error into the exception, before any diagram
+// made after it can be used.
+void check() {
+  if (recordedError == 0) return;
+  if (recordedError == BDD_NODENUM || recordedError == BDD_MEMORY)
+    throw BddExhausted{"the decider's node table is full (" + std::to_string(sessionMaxNodes) + " nodes)"};
+  throw BddExhausted{std::string("the decider's diagram library failed: ") + bdd_errstring(recordedError)};
+}
+
+// Takes a reference to a fresh result, after checking it is one.
+int checked(int root) {
+  check();
+  return root;
+}
+
+// Growth of the node table per resize, and the operation caches' size as a
+// fraction of it.
+constexpr int kInitialNodes = 10007;
+constexpr int kInitialCache = 2003;
+constexpr int kMaxIncrease = 1 << 20;
+constexpr int kCacheRatio = 8;
+
+}  // namespace
+
+Bdd::Bdd(int root) : root_(bdd_addref(root)) {}
+Bdd::Bdd(const Bdd& other) : root_(bdd_addref(other.root_)) {}
+Bdd::Bdd(Bdd&& other) noexcept : root_(std::exchange(other.root_, 0)) {}
+Bdd& Bdd::operator=(const Bdd& other) {
+  if (this != &other) {
+    bdd_addref(other.root_);
+    bdd_delref(root_);
+    root_ = other.root_;
+  }
+  return *this;
+}
+Bdd& Bdd::operator=(Bdd&& other) noexcept {
+  if (this != &other) {
+    bdd_delref(root_);
+    root_ = std::exchange(other.root_, 0);
+  }
+  return *this;
+}
+Bdd::~Bdd() { bdd_delref(root_); }
+
+Bdd Bdd::constant(bool value) { return Bdd(value ? 1 : 0); }
+Bdd Bdd::variable(int var) { return Bdd(checked(bdd_ithvar(var))); }
+
+Bdd Bdd::operator~() const { return Bdd(checked(bdd_not(root_))); }
+Bdd Bdd::operator&(const Bdd& other) const { return Bdd(checked(bdd_and(root_, other.root_))); }
+Bdd Bdd::operator|(const Bdd& other) const { return Bdd(checked(bdd_or(root_, other.root_))); }
+Bdd Bdd::iff(const Bdd& other) const { return Bdd(checked(bdd_biimp(root_, other.root_))); }
+Bdd Bdd::minus(const Bdd& other) const { return Bdd(checked(bdd_apply(root_, other.root_, bddop_diff))); }
+
+Bdd Bdd::andExists(const Bdd& other, const Bdd& cube) const {
+  return Bdd(checked(bdd_appex(root_, other.root_, bddop_and, cube.root_)));
+}
+
+Bdd Bdd::renamed(const Renaming& renaming) const {
+  return Bdd(checked(bdd_replace(root_, static_cast<bddPair*>(renaming.pair_))));
+}
+
+Bdd Bdd::pickOne(const Bdd& cube) const { return Bdd(checked(bdd_satoneset(root_, cube.root_, 0))); }
+
+std::vector<bool> Bdd::cubeValues(int varCount) const {
+  std::vector<bool> values(static_cast<std::size_t>(varCount), false);
+  for (int node = root_; node > 1;) {
+    const int low = bdd_low(node);
+    const bool value = low == 0;
+    values[static_cast<std::size_t>(bdd_var(node))] = value;
+    node = value ? bdd_high(node) : low;
+  }
+  check();
+  return values;
+}
+
+Renaming::Renaming(const std::vector<int>& from, const std::vector<int>& to) : pair_(bdd_newpair()) {
+  check();
+  if (pair_ == nullptr) throw BddExhausted{"the decider could not allocate a variable renaming"};
+  std::vector<int> oldVars = from;
+  std::vector<int> newVars = to;
+  bdd_setpairs(static_cast<bddPair*>(pair_), oldVars.data(), newVars.data(), static_cast<int>(oldVars.size()));
+  check();
+}
+
+Renaming::~Renaming() { bdd_freepair(static_cast<bddPair*>(pair_)); }
+
+BddSession::BddSession(int varCount, std::size_t maxNodes) {
+  if (bdd_isrunning() != 0) throw BddExhausted{"the decider's diagram library is already in use"};
+  const int cap = static_cast<int>(std::clamp<std::size_t>(maxNodes, 2, INT_MAX / 2));
+  if (bdd_init(std::min(kInitialNodes, cap), kInitialCache) < 0)
+    throw BddExhausted{"the decider's diagram library could not start"};
+  // Starting installs the library's own handlers, which print (and on an
+  // error, end the process): replace them at once.
+  recordedError = 0;
+  bdd_error_hook(recordError);
+  bdd_gbc_hook(nullptr);
+  bdd_resize_hook(nullptr);
+  bdd_setcacheratio(kCacheRatio);
+  bdd_setmaxincrease(kMaxIncrease);
+  bdd_setvarnum(std::max(varCount, 1));
+  // The first table is rounded up to a prime and holds the variables, which
+  // may pass a tiny bound.
+  const int bound = std::max(cap, bdd_getallocnum() + 1);
+  sessionMaxNodes = static_cast<std::size_t>(bound);
+  bdd_setmaxnodenum(bound);
+  try {
+    check();
+  } catch (...) {
+    bdd_done();
+    recordedError = 0;
+    throw;
+  }
+}
+
+BddSession::~BddSession() {
+  bdd_done();
+  recordedError = 0;
+}
+
+Bdd Bdd::cube(const std::vector<int>& vars) {
+  std::vector<int> copy = vars;
+  return Bdd(checked(bdd_makeset(copy.data(), static_cast<int>(copy.size()))));
+}
+
+}  // namespace kelm::decider

@@ -1,0 +1,45 @@
+// The elementary formulas of a set: what a state of the decider fixes.
+//
+// A state fixes every letter of the set and, for every formula g that some
+// operator carries over to the next position, whether g holds there: the
+// operand of each X, and each U, F and G itself (their one-step unfoldings
+// a U b = b | (a & X (a U b)), F a = a | X F a, G a = a & X G a). The truth of
+// every other subformula at a state follows from these by the boolean
+// connectives. Each of these is one decider variable.
+//
+// Variables are numbered in the order in which a depth-first walk of the
+// formulas first meets them, so that variables which occur together sit
+// together in the diagrams' order. A carried formula is keyed by its
+// interned node: two occurrences of one structure are one variable. The walk
+// is iterative, since formulas may be nested hundreds of thousands deep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/prop.hpp"
+
+namespace kelm::decider {
+
+struct Elementary {
+  bool isLetter;
+  char32_t letter;  // a letter's variable
+  Prop carried;     // otherwise: the formula whose truth at the next position it holds
+};
+
+struct Elementaries {
+  std::vector<Elementary> variables;  // by variable number
+  // Every distinct subformula, each after its operands.
+  std::vector<Prop> subformulas;
+  // The U, F and G subformulas, in `subformulas` order: one fairness
+  // condition each.
+  std::vector<Prop> eventualities;
+  std::unordered_map<char32_t, std::size_t> letterVariable;
+  std::unordered_map<std::uint32_t, std::size_t> carriedVariable;  // by node id
+};
+
+Elementaries elementariesOf(const std::vector<Prop>& formulas);
+
+}  // namespace kelm::decider

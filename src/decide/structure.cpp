@@ -1,0 +1,113 @@
+#include "decide/structure.hpp"
+
+#include <string>
+
+namespace kelm::decider {
+
+namespace {
+
+int nextVar(std::size_t elementary) { return static_cast<int>(2 * elementary + 1); }
+
+// The states at which each subformula holds, by its one-step unfolding;
+// filled in `subformulas` order, so operands come first.
+class Holds {
+ public:
+  explicit Holds(const Elementaries& e) : e_(e) {
+    for (Prop f : e.subformulas) at_.emplace(f.id(), compute(f));
+  }
+  const Bdd& operator()(Prop f) const { return at_.at(f.id()); }
+
+ private:
+  Bdd carried(Prop g) const { return Bdd::variable(Structure::currentVar(e_.carriedVariable.at(g.id()))); }
+
+  Bdd compute(Prop f) const {
+    const Holds& h = *this;
+    switch (f.kind()) {
+      case Kind::PTrue:
+        return Bdd::constant(true);
+      case Kind::PFalse:
+        return Bdd::constant(false);
+      case Kind::Var:
+        return Bdd::variable(Structure::currentVar(e_.letterVariable.at(f.letter())));
+      case Kind::Not:
+        return ~h(f.operand());
+      case Kind::And:
+        return h(f.left()) & h(f.right());
+      case Kind::Or:
+        return h(f.left()) | h(f.right());
+      case Kind::Implies:
+        return ~h(f.left()) | h(f.right());
+      case Kind::IFF:
+        return h(f.left()).iff(h(f.right()));
+      case Kind::Next:
+        return carried(f.operand());
+      case Kind::U:
+        return h(f.right()) | (h(f.left()) & carried(f));
+      case Kind::Eventually:
+        return h(f.operand()) | carried(f);
+      case Kind::Always:
+        return h(f.operand()) & carried(f);
+    }
+    return Bdd::constant(false);
+  }
+
+  const Elementaries& e_;
+  std::unordered_map<std::uint32_t, Bdd> at_;
+};
+
+Bdd fairnessOf(Prop g, const Holds& holds) {
+  switch (g.kind()) {
+    case Kind::U:
+      return ~holds(g) | holds(g.right());
+    case Kind::Eventually:
+      return ~holds(g) | holds(g.operand());
+    default:  // Always
+      return holds(g) | ~holds(g.operand());
+  }
+}
+
+}  // namespace
+
+Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, std::uint64_t maxSteps)
+    : varCount_(static_cast<int>(2 * e.variables.size())), maxSteps_(maxSteps) {
+  std::vector<int> current;
+  std::vector<int> next;
+  for (std::size_t v = 0; v < e.variables.size(); ++v) {
+    current.push_back(currentVar(v));
+    next.push_back(nextVar(v));
+  }
+  currentCube_ = Bdd::cube(current);
+  nextCube_ = Bdd::cube(next);
+  toNext_ = std::make_unique<Renaming>(current, next);
+  toCurrent_ = std::make_unique<Renaming>(next, current);
+
+  const Holds holds(e);
+  initial_ = Bdd::constant(true);
+  for (Prop f : formulas) initial_ = initial_ & holds(f);
+  transition_ = Bdd::constant(true);
+  for (std::size_t v = 0; v < e.variables.size(); ++v) {
+    const Elementary& el = e.variables[v];
+    if (el.isLetter) continue;
+    const Bdd nextHolds = holds(el.carried).renamed(*toNext_);
+    transition_ = transition_ & Bdd::variable(currentVar(v)).iff(nextHolds);
+  }
+  for (Prop g : e.eventualities) fairness_.push_back(fairnessOf(g, holds));
+  if (fairness_.empty()) fairness_.push_back(Bdd::constant(true));
+}
+
+void Structure::spendStep() const {
+  if (++steps_ > maxSteps_)
+    throw BddExhausted{"the decider reached its step bound (" + std::to_string(maxSteps_) + " steps)"};
+}
+
+Bdd Structure::pre(const Bdd& states) const {
+  spendStep();
+  return transition_.andExists(states.renamed(*toNext_), nextCube_);
+}
+
+Bdd Structure::post(const Bdd& states) const {
+  spendStep();
+  return transition_.andExists(states, currentCube_).renamed(*toCurrent_);
+}
+
+}  // namespace kelm::decider

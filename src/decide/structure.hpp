@@ -1,0 +1,64 @@
+// The symbolic structure whose fair paths are the models of a formula set.
+//
+// A state is an assignment of the elementary variables (elementary.hpp);
+// every decider variable has a current copy (2v) and a next copy (2v + 1),
+// side by side in the diagrams' order, so that a step relates neighbours.
+// `holds` gives, for a subformula, the states at which it holds by its
+// one-step unfolding. A step may go from a state to a next one exactly when
+// every carried formula's variable agrees with that formula's truth in the
+// next state; the relation is kept as one diagram, since on the families
+// measured it stays small and one relational product per image is fastest.
+// A path of steps is a model when it is fair: each U, F and G subformula g
+// is, infinitely often, either not promised or kept:
+//   a U b and F b: g does not hold, or b holds;
+//   G a: g holds, or a does not (G may occur negated, where it promises a
+//   failure of a).
+// Every image computed counts as one step against the step bound.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "decide/bdd.hpp"
+#include "decide/elementary.hpp"
+#include "formula/prop.hpp"
+
+namespace kelm::decider {
+
+class Structure {
+ public:
+  Structure(const Elementaries& elementaries, const std::vector<Prop>& formulas, std::uint64_t maxSteps);
+
+  // The states at which every formula of the set holds.
+  const Bdd& initial() const { return initial_; }
+  // One condition per U, F and G subformula (just `true` when there are
+  // none): a fair path meets each infinitely often.
+  const std::vector<Bdd>& fairness() const { return fairness_; }
+  // The current-state variables, as a cube.
+  const Bdd& currentCube() const { return currentCube_; }
+  int varCount() const { return varCount_; }
+  // The value of an elementary variable at a state: its current copy.
+  static int currentVar(std::size_t elementary) { return static_cast<int>(2 * elementary); }
+
+  // The states with a step into `states`, and the states one step after them.
+  Bdd pre(const Bdd& states) const;
+  Bdd post(const Bdd& states) const;
+
+ private:
+  void spendStep() const;
+
+  int varCount_;
+  std::uint64_t maxSteps_;
+  mutable std::uint64_t steps_ = 0;
+  Bdd initial_;
+  Bdd transition_;
+  std::vector<Bdd> fairness_;
+  Bdd currentCube_;
+  Bdd nextCube_;
+  std::unique_ptr<Renaming> toNext_;
+  std::unique_ptr<Renaming> toCurrent_;
+};
+
+}  // namespace kelm::decider
