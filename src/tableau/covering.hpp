@@ -11,23 +11,25 @@
 
 namespace kelm {
 
-// Facts about one formula set, kept per set: what a node with these formulas
-// offers as an earlier node, and what it asks of an earlier node that covers
-// it. Members are named by identity, in ascending order of identity.
-struct CoveringFacts {
-  // The members of closureG (s).
-  std::vector<std::uint32_t> closure;
-  // The members of s that stay in dropfulfill (closureU (s, b)) whatever b
-  // is: every member except the next-until clauses (closureU may replace
-  // them) and the Eventually and until members that s itself fulfils or whose
-  // operand is a next-until clause. A covering node's closure holds them all.
+// Appends the identities of the members of closureG (s) to `ids`, without
+// making the set; in no particular order, each once.
+void appendClosureIds(PropSet s, std::vector<std::uint32_t>& ids);
+
+// What a later node asks of every earlier node that covers it.
+struct CoveringNeeds {
+  // The identities of the members of `later` that stay in
+  // dropfulfill (closureU (later, b)) whatever b is: every member except the
+  // next-until clauses (closureU may replace them) and the Eventually and
+  // until members that `later` itself fulfils or whose operand is a
+  // next-until clause. A covering node's closure holds them all.
   std::vector<std::uint32_t> required;
-  // Whether an earlier node whose closure holds `required` covers a node with
-  // these formulas: so when s has no member that depends on the earlier node.
-  bool requiredDecides = false;
+  // Whether an earlier node whose closure holds `required` covers `later`:
+  // so when no member of `later` depends on the earlier node.
+  bool requiredDecides = true;
 };
 
-const CoveringFacts& coveringFacts(PropSet s);
+// Fills `needs` for a later node with the formulas `later`.
+void coveringNeeds(PropSet later, CoveringNeeds& needs);
 
 // Whether a node with the formulas `earlier` covers one with `later`.
 bool covers(PropSet earlier, PropSet later);

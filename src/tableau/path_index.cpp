@@ -4,19 +4,12 @@
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
-#include "tableau/covering.hpp"
 
 namespace kelm {
 
 namespace {
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-
-void removeLast(std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>& lists, std::uint64_t key) {
-  auto it = lists.find(key);
-  it->second.pop_back();
-  if (it->second.empty()) lists.erase(it);
-}
 
 // The first index at or after `from` whose position is at least `target`:
 // doubling steps, then a binary search, so a seek costs the logarithm of the
@@ -30,8 +23,8 @@ std::size_t seek(const std::vector<std::uint32_t>& list, std::size_t from, std::
     step *= 2;
   }
   const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(below + step, list.size()));
-  return static_cast<std::size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(below) + 1, end, target) -
-                                  list.begin());
+  return static_cast<std::size_t>(
+      std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(below) + 1, end, target) - list.begin());
 }
 
 }  // namespace
@@ -54,20 +47,21 @@ void PathIndex::follow(const Branch& branch) {
 
 void PathIndex::push(const BranchLink& link) {
   const auto position = static_cast<std::uint32_t>(path_.size());
-  const bool firstSeen = firstAt_.try_emplace(link.formulas.id(), position).second;
-  path_.push_back(Entry{&link, firstSeen});
+  const bool firstSeen = sets_.push(link.formulas.id(), position);
+  path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen});
   ++work_;
   if (firstSeen) {
     firstSeen_.push_back(position);
-    const std::vector<std::uint32_t>& closure = coveringFacts(link.formulas).closure;
-    for (std::uint32_t id : closure) inClosure_[id].push_back(position);
-    work_ += closure.size();
+    const std::size_t begin = closureIds_.size();
+    appendClosureIds(link.formulas, closureIds_);
+    for (std::size_t i = begin; i < closureIds_.size(); ++i) inClosure_.push(closureIds_[i], position);
+    work_ += closureIds_.size() - begin;
   }
-  for (Prop e : link.node.selected) selected_[e.id()].push_back(position);
+  for (Prop e : link.node.selected) selected_.push(e.id(), position);
   for (Prop a : link.node.cprops) {
     if (!isEv(a)) continue;
-    unprocessed_[a.id()].push_back(position);
-    unprocessedKeys_[formulaEqualityKey(a)].push_back(position);
+    unprocessed_.push(a.id(), position);
+    unprocessedKeys_.push(formulaEqualityKey(a), position);
     work_ += 2;
   }
 }
@@ -75,85 +69,90 @@ void PathIndex::push(const BranchLink& link) {
 void PathIndex::pop() {
   const Entry entry = path_.back();
   const BranchLink& link = *entry.link;
+  sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
-    firstAt_.erase(link.formulas.id());
     firstSeen_.pop_back();
-    for (std::uint32_t id : coveringFacts(link.formulas).closure) removeLast(inClosure_, id);
+    for (std::size_t i = entry.closureBegin; i < closureIds_.size(); ++i) inClosure_.pop(closureIds_[i]);
+    work_ += closureIds_.size() - entry.closureBegin;
+    closureIds_.resize(entry.closureBegin);
   }
-  for (Prop e : link.node.selected) removeLast(selected_, e.id());
+  for (Prop e : link.node.selected) selected_.pop(e.id());
   for (Prop a : link.node.cprops) {
     if (!isEv(a)) continue;
-    removeLast(unprocessed_, a.id());
-    removeLast(unprocessedKeys_, formulaEqualityKey(a));
+    unprocessed_.pop(a.id());
+    unprocessedKeys_.pop(formulaEqualityKey(a));
+    work_ += 2;
   }
   path_.pop_back();
+  ++work_;
 }
 
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
-  const CoveringFacts& facts = coveringFacts(last.formulas);
-  if (facts.required.empty()) {
+  coveringNeeds(last.formulas, needs_);
+  if (needs_.required.empty()) {
     for (std::uint32_t position : firstSeen_) {
       ++work_;
-      if (facts.requiredDecides || covers(at(position).formulas, last.formulas)) return &at(position);
+      if (needs_.requiredDecides || covers(at(position).formulas, last.formulas)) return &at(position);
     }
     return nullptr;
   }
-  std::vector<const Positions*> lists;
-  lists.reserve(facts.required.size());
-  for (std::uint32_t id : facts.required) {
+  lists_.clear();
+  std::size_t shortest = 0;
+  for (std::uint32_t id : needs_.required) {
     ++work_;
-    const auto it = inClosure_.find(id);
-    if (it == inClosure_.end()) return nullptr;
-    lists.push_back(&it->second);
+    const Positions* list = inClosure_.find(id);
+    if (list == nullptr) return nullptr;
+    if (!lists_.empty() && list->size() < lists_[shortest]->size()) shortest = lists_.size();
+    lists_.push_back(list);
   }
-  std::sort(lists.begin(), lists.end(), [](const Positions* a, const Positions* b) { return a->size() < b->size(); });
-  const std::uint32_t position = firstCovering(lists, last);
+  std::swap(lists_.front(), lists_[shortest]);
+  const std::uint32_t position = firstCovering(last);
   return position == kNone ? nullptr : &at(position);
 }
 
-// The least position in all the lists whose node covers `last`: the lists
-// take turns to seek the candidate, and a candidate that all of them hold is
-// tested.
-std::uint32_t PathIndex::firstCovering(const std::vector<const Positions*>& lists, const BranchLink& last) {
-  const CoveringFacts& facts = coveringFacts(last.formulas);
-  std::vector<std::size_t> cursors(lists.size(), 0);
-  std::uint32_t candidate = lists.front()->front();
+// The least position held by all of lists_ whose node covers `last`: the
+// lists take turns to seek the candidate, which starts at the shortest
+// list's first position, and a candidate that all of them hold is tested.
+std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
+  cursors_.assign(lists_.size(), 0);
+  std::uint32_t candidate = lists_.front()->front();
   std::size_t agreeing = 1;  // lists known to hold the candidate, the last ones sought
-  std::size_t next = 1 % lists.size();
+  std::size_t next = 1 % lists_.size();
   for (;;) {
-    if (agreeing == lists.size()) {
-      if (facts.requiredDecides || covers(at(candidate).formulas, last.formulas)) return candidate;
+    if (agreeing == lists_.size()) {
+      if (needs_.requiredDecides || covers(at(candidate).formulas, last.formulas)) return candidate;
       work_ += last.formulas.size();
       ++candidate;
       agreeing = 0;
     }
-    const Positions& list = *lists[next];
-    const std::size_t found = seek(list, cursors[next], candidate);
+    const Positions& list = *lists_[next];
+    const std::size_t found = seek(list, cursors_[next], candidate);
     ++work_;
     if (found == list.size()) return kNone;
-    cursors[next] = found;
+    cursors_[next] = found;
     if (list[found] == candidate) {
       ++agreeing;
     } else {
       candidate = list[found];
       agreeing = 1;
     }
-    next = (next + 1) % lists.size();
+    next = (next + 1) % lists_.size();
   }
 }
 
-bool PathIndex::selectedFrom(Prop e, std::size_t from) const {
-  const auto it = selected_.find(e.id());
-  return it != selected_.end() && it->second.back() >= from;
+bool PathIndex::selectedFrom(Prop e, std::size_t from) {
+  ++work_;
+  const Positions* list = selected_.find(e.id());
+  return list != nullptr && list->back() >= from;
 }
 
 bool PathIndex::unprocessedFrom(Prop e, std::size_t from) {
   ++work_;
-  if (const auto it = unprocessed_.find(e.id()); it != unprocessed_.end() && it->second.back() >= from) return true;
-  const auto it = unprocessedKeys_.find(formulaEqualityKey(e));
-  if (it == unprocessedKeys_.end() || it->second.back() < from) return false;
+  if (const Positions* list = unprocessed_.find(e.id()); list != nullptr && list->back() >= from) return true;
+  const Positions* sameKey = unprocessedKeys_.find(formulaEqualityKey(e));
+  if (sameKey == nullptr || sameKey->back() < from) return false;
   // Another eventuality with e's key is still to process there: compare.
-  for (auto position = it->second.rbegin(); position != it->second.rend() && *position >= from; ++position) {
+  for (auto position = sameKey->rbegin(); position != sameKey->rend() && *position >= from; ++position) {
     for (Prop a : at(*position).node.cprops) {
       ++work_;
       if (isEv(a) && e == a) return true;

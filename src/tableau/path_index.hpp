@@ -11,20 +11,22 @@
 // index keeps its current branch alive, and its memory follows that branch's
 // length.
 //
-// Kept per position: for each formula, where it is in the closure of a node
-// whose formulas appear there for the first time (covering depends on the
-// formulas alone, so only the first node of each distinct set can be the
-// earliest covering one), where it is selected, and where it is an
-// eventuality still to process (also by formula equality key).
+// Kept as lists of positions, ascending: for each formula, the nodes whose
+// formulas appear in the branch for the first time and hold it in their
+// closureG (covering depends on the formulas alone, so only the first node
+// of each distinct set can be the earliest covering one); the nodes that
+// select it; the nodes that hold it as an eventuality still to process (also
+// by formula equality key); and for each set, the nodes whose formulas it is.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "formula/prop.hpp"
+#include "tableau/covering.hpp"
+#include "tableau/position_lists.hpp"
 #include "tableau/tableau.hpp"
 
 namespace kelm {
@@ -41,37 +43,43 @@ class PathIndex {
   // The node at `position` of the branch followed (before its last node).
   const BranchLink& at(std::size_t position) const { return *path_[position].link; }
   // Whether e is a member of the selected set of a node from `from` on.
-  bool selectedFrom(Prop e, std::size_t from) const;
+  bool selectedFrom(Prop e, std::size_t from);
   // Whether a member of the `cprops` of a node from `from` on is an
   // eventuality equal to e by formula equality.
   bool unprocessedFrom(Prop e, std::size_t from);
 
-  // The work done so far: one unit per position list entry added, per seek in
-  // the lists and per node or formula examined.
+  // The work done so far: one unit per position added to or dropped from a
+  // list, per look-up and seek in the lists, and per node or formula
+  // examined.
   std::uint64_t work() const { return work_; }
   void addWork(std::uint64_t units) { work_ += units; }
 
  private:
+  using Positions = PositionLists::Positions;
+
   struct Entry {
     const BranchLink* link;
+    std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
     bool firstSeen;
   };
-  using Positions = std::vector<std::uint32_t>;
-  using ListMap = std::unordered_map<std::uint64_t, Positions>;
 
   void push(const BranchLink& link);
   void pop();
-  std::uint32_t firstCovering(const std::vector<const Positions*>& lists, const BranchLink& last);
+  std::uint32_t firstCovering(const BranchLink& last);
 
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
-  std::unordered_map<std::uint32_t, std::uint32_t> firstAt_;  // set id -> position
-  Positions firstSeen_;                                        // positions of first occurrences
-  ListMap inClosure_;                                          // formula id -> positions
-  ListMap selected_;                                           // formula id -> positions
-  ListMap unprocessed_;                                        // formula id -> positions
-  ListMap unprocessedKeys_;                                    // equality key -> positions
+  std::vector<std::uint32_t> closureIds_;
+  Positions firstSeen_;  // positions of the nodes whose sets appear there first
+  PositionLists sets_;             // set id -> positions
+  PositionLists inClosure_;        // formula id -> positions of first occurrences
+  PositionLists selected_;         // formula id -> positions
+  PositionLists unprocessed_;      // formula id -> positions
+  PositionLists unprocessedKeys_;  // formula equality key -> positions
+  CoveringNeeds needs_;
+  std::vector<const Positions*> lists_;
+  std::vector<std::size_t> cursors_;
   std::uint64_t work_ = 0;
 };
 
