@@ -14,7 +14,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // The first index at or after `from` whose position is at least `target`:
 // doubling steps, then a binary search, so a seek costs the logarithm of the
 // distance it moves.
-std::size_t seek(const std::vector<std::uint32_t>& list, std::size_t from, std::uint32_t target) {
+std::size_t seek(std::span<const std::uint32_t> list, std::size_t from, std::uint32_t target) {
   if (from >= list.size() || list[from] >= target) return from;
   std::size_t below = from;  // list[below] < target
   std::size_t step = 1;
@@ -100,9 +100,9 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   std::size_t shortest = 0;
   for (std::uint32_t id : needs_.required) {
     ++work_;
-    const Positions* list = inClosure_.find(id);
-    if (list == nullptr) return nullptr;
-    if (!lists_.empty() && list->size() < lists_[shortest]->size()) shortest = lists_.size();
+    const Positions list = inClosure_.find(id);
+    if (list.empty()) return nullptr;
+    if (!lists_.empty() && list.size() < lists_[shortest].size()) shortest = lists_.size();
     lists_.push_back(list);
   }
   std::swap(lists_.front(), lists_[shortest]);
@@ -115,7 +115,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 // list's first position, and a candidate that all of them hold is tested.
 std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
   cursors_.assign(lists_.size(), 0);
-  std::uint32_t candidate = lists_.front()->front();
+  std::uint32_t candidate = lists_.front().front();
   std::size_t agreeing = 1;  // lists known to hold the candidate, the last ones sought
   std::size_t next = 1 % lists_.size();
   for (;;) {
@@ -125,7 +125,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
       ++candidate;
       agreeing = 0;
     }
-    const Positions& list = *lists_[next];
+    const Positions list = lists_[next];
     const std::size_t found = seek(list, cursors_[next], candidate);
     ++work_;
     if (found == list.size()) return kNone;
@@ -142,17 +142,17 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
 
 bool PathIndex::selectedFrom(Prop e, std::size_t from) {
   ++work_;
-  const Positions* list = selected_.find(e.id());
-  return list != nullptr && list->back() >= from;
+  const Positions list = selected_.find(e.id());
+  return !list.empty() && list.back() >= from;
 }
 
 bool PathIndex::unprocessedFrom(Prop e, std::size_t from) {
   ++work_;
-  if (const Positions* list = unprocessed_.find(e.id()); list != nullptr && list->back() >= from) return true;
-  const Positions* sameKey = unprocessedKeys_.find(formulaEqualityKey(e));
-  if (sameKey == nullptr || sameKey->back() < from) return false;
+  if (const Positions list = unprocessed_.find(e.id()); !list.empty() && list.back() >= from) return true;
+  const Positions sameKey = unprocessedKeys_.find(formulaEqualityKey(e));
+  if (sameKey.empty() || sameKey.back() < from) return false;
   // Another eventuality with e's key is still to process there: compare.
-  for (auto position = sameKey->rbegin(); position != sameKey->rend() && *position >= from; ++position) {
+  for (auto position = sameKey.rbegin(); position != sameKey.rend() && *position >= from; ++position) {
     for (Prop a : at(*position).node.cprops) {
       ++work_;
       if (isEv(a) && e == a) return true;

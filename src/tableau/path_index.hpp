@@ -71,14 +71,14 @@ class PathIndex {
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
   std::vector<std::uint32_t> closureIds_;
-  Positions firstSeen_;  // positions of the nodes whose sets appear there first
+  std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
   PositionLists sets_;             // set id -> positions
   PositionLists inClosure_;        // formula id -> positions of first occurrences
   PositionLists selected_;         // formula id -> positions
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
-  std::vector<const Positions*> lists_;
+  std::vector<Positions> lists_;
   std::vector<std::size_t> cursors_;
   std::uint64_t work_ = 0;
 };

@@ -51,9 +51,10 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   if (powers_.size() <= path_.size()) powers_.push_back(powers_.back() * kHashBase);
 
   std::optional<Period> found;
-  if (const PositionLists::Positions* seen = occurrences_.find(contentHash)) {
+  {
+    const PositionLists::Positions seen = occurrences_.find(contentHash);
     std::size_t tried = 0;
-    for (auto it = seen->rbegin(); it != seen->rend() && tried < kCandidates && !found; ++it) {
+    for (auto it = seen.rbegin(); it != seen.rend() && tried < kCandidates && !found; ++it) {
       const std::size_t x2 = *it;
       // The failed sets only change, never return: an earlier X2 cannot help.
       if (path_[x2].version != version) break;

@@ -21,12 +21,8 @@ std::size_t PositionLists::slotOf(std::uint64_t key) const {
 
 bool PositionLists::push(std::uint64_t key, std::uint32_t position) {
   std::size_t slot = slotOf(key);
-  const bool fresh = slots_[slot].list == kFree;
-  if (fresh) {
-    if (2 * (used_ + 1) > slots_.size()) {
-      grow();
-      slot = slotOf(key);
-    }
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
     std::uint32_t list;
     if (spare_.empty()) {
       list = static_cast<std::uint32_t>(lists_.size());
@@ -35,27 +31,45 @@ bool PositionLists::push(std::uint64_t key, std::uint32_t position) {
       list = spare_.back();
       spare_.pop_back();
     }
-    slots_[slot] = Slot{key, list};
-    ++used_;
+    lists_[list].assign({found.single, position});
+    found.list = list;
+    return false;
   }
-  lists_[slots_[slot].list].push_back(position);
-  return fresh;
+  if (found.list != kFree) {
+    lists_[found.list].push_back(position);
+    return false;
+  }
+  if (2 * (used_ + 1) > slots_.size()) {
+    grow();
+    slot = slotOf(key);
+  }
+  slots_[slot] = Slot{key, kSingle, position};
+  ++used_;
+  return true;
 }
 
 void PositionLists::pop(std::uint64_t key) {
   const std::size_t slot = slotOf(key);
-  Positions& list = lists_[slots_[slot].list];
-  list.pop_back();
-  if (list.empty()) {
-    spare_.push_back(slots_[slot].list);
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
     erase(slot);
     --used_;
+    return;
+  }
+  std::vector<std::uint32_t>& list = lists_[found.list];
+  list.pop_back();
+  if (list.size() == 1) {
+    spare_.push_back(found.list);
+    found.list = kSingle;
+    found.single = list.front();
   }
 }
 
-const PositionLists::Positions* PositionLists::find(std::uint64_t key) const {
+PositionLists::Positions PositionLists::find(std::uint64_t key) const {
   const Slot& slot = slots_[slotOf(key)];
-  return slot.list == kFree ? nullptr : &lists_[slot.list];
+  if (slot.list == kFree) return {};
+  if (slot.list == kSingle) return {&slot.single, 1};
+  return lists_[slot.list];
 }
 
 void PositionLists::grow() {
