@@ -20,8 +20,8 @@ namespace {
 // comparing every pair would take its square (a deep formula makes sets of
 // thousands of members).
 bool computeConsistent(PropSet s) {
-  std::vector<std::pair<std::uint64_t, Prop>> byKey;
-  byKey.reserve(s.size());
+  static std::vector<std::pair<std::uint64_t, Prop>> byKey;  // reused: a test per new set
+  byKey.clear();
   for (Prop x : s) byKey.emplace_back(formulaEqualityKey(x), x);
   std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const auto equalTo = [&](Prop target, Prop other) {
