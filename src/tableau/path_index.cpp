@@ -10,6 +10,8 @@ namespace kelm {
 namespace {
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+// Closure members read in order that cost about one seek in a list.
+constexpr std::size_t kReadsPerSeek = 32;
 
 // The first index at or after `from` whose position is at least `target`:
 // doubling steps, then a binary search, so a seek costs the logarithm of the
@@ -92,7 +94,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   if (needs_.required.empty()) {
     for (std::uint32_t position : firstSeen_) {
       ++work_;
-      if (needs_.requiredDecides || covers(at(position).formulas, last.formulas)) return &at(position);
+      if (coversLast(position, last)) return &at(position);
     }
     return nullptr;
   }
@@ -106,22 +108,70 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
     lists_.push_back(list);
   }
   std::swap(lists_.front(), lists_[shortest]);
-  const std::uint32_t position = firstCovering(last);
+  // The candidates of the shortest list are tested against their closures,
+  // read in order, as long as that costs less than a round of seeks in the
+  // other lists would (a seek reads memory far apart); then the lists take
+  // turns.
+  markRequired();
+  const Positions candidates = lists_.front();
+  const std::size_t budget = kReadsPerSeek * lists_.size();
+  std::size_t direct = 0;
+  for (std::size_t read = 0; direct < candidates.size() && read < budget; ++direct) {
+    read += closureSize(candidates[direct]);
+    if (closureHoldsRequired(candidates[direct]) && coversLast(candidates[direct], last)) return &at(candidates[direct]);
+  }
+  if (direct == candidates.size()) return nullptr;
+  const std::uint32_t position = firstCovering(last, direct);
   return position == kNone ? nullptr : &at(position);
 }
 
-// The least position held by all of lists_ whose node covers `last`: the
-// lists take turns to seek the candidate, which starts at the shortest
-// list's first position, and a candidate that all of them hold is tested.
-std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
+void PathIndex::markRequired() {
+  if (++stamp_ == 0) {
+    std::fill(stamps_.begin(), stamps_.end(), 0);
+    stamp_ = 1;
+  }
+  for (std::uint32_t id : needs_.required) {
+    if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
+    stamps_[id] = stamp_;
+  }
+}
+
+std::size_t PathIndex::closureEnd(std::uint32_t position) const {
+  return position + 1 < path_.size() ? path_[position + 1].closureBegin : closureIds_.size();
+}
+
+std::size_t PathIndex::closureSize(std::uint32_t position) const {
+  return closureEnd(position) - path_[position].closureBegin;
+}
+
+bool PathIndex::closureHoldsRequired(std::uint32_t position) {
+  const std::size_t begin = path_[position].closureBegin;
+  const std::size_t end = closureEnd(position);
+  std::size_t held = 0;
+  for (std::size_t i = begin; i < end; ++i)
+    if (closureIds_[i] < stamps_.size() && stamps_[closureIds_[i]] == stamp_) ++held;
+  work_ += 1 + (end - begin) / kReadsPerSeek;
+  return held == needs_.required.size();
+}
+
+bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
+  if (needs_.requiredDecides) return true;
+  work_ += last.formulas.size();
+  return covers(at(position).formulas, last.formulas);
+}
+
+// The least position held by all of lists_, from the shortest list's
+// candidate `from` on, whose node covers `last`: the lists take turns to
+// seek the candidate, and a candidate that all of them hold is tested.
+std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t from) {
   cursors_.assign(lists_.size(), 0);
-  std::uint32_t candidate = lists_.front().front();
+  cursors_.front() = from;
+  std::uint32_t candidate = lists_.front()[from];
   std::size_t agreeing = 1;  // lists known to hold the candidate, the last ones sought
-  std::size_t next = 1 % lists_.size();
+  std::size_t next = lists_.size() > 1 ? 1 : 0;
   for (;;) {
     if (agreeing == lists_.size()) {
-      if (needs_.requiredDecides || covers(at(candidate).formulas, last.formulas)) return candidate;
-      work_ += last.formulas.size();
+      if (coversLast(candidate, last)) return candidate;
       ++candidate;
       agreeing = 0;
     }
@@ -136,7 +186,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last) {
       candidate = list[found];
       agreeing = 1;
     }
-    next = (next + 1) % lists_.size();
+    if (++next == lists_.size()) next = 0;
   }
 }
 

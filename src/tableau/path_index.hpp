@@ -65,7 +65,12 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
-  std::uint32_t firstCovering(const BranchLink& last);
+  void markRequired();
+  std::size_t closureEnd(std::uint32_t position) const;
+  std::size_t closureSize(std::uint32_t position) const;
+  bool closureHoldsRequired(std::uint32_t position);
+  bool coversLast(std::uint32_t position, const BranchLink& last);
+  std::uint32_t firstCovering(const BranchLink& last, std::size_t from);
 
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
@@ -80,6 +85,8 @@ class PathIndex {
   CoveringNeeds needs_;
   std::vector<Positions> lists_;
   std::vector<std::size_t> cursors_;
+  std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
+  std::uint32_t stamp_ = 0;
   std::uint64_t work_ = 0;
 };
 
