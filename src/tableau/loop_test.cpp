@@ -89,7 +89,10 @@ bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*
     model.push_back(toList(index.at(position).formulas));
   model.push_back(toList(last.formulas));
   for (const State& state : model) index.addWork(1 + state.size());
-  return std::all_of(pending.begin(), pending.end(), [&](Prop e) { return fulfills(model, e); });
+  ModelTruth truth(model);
+  const bool fulfilled = std::all_of(pending.begin(), pending.end(), [&](Prop e) { return truth.fulfills(e); });
+  index.addWork(truth.work());
+  return fulfilled;
 }
 
 }  // namespace kelm
