@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 
 #include "formula/equality.hpp"
 
@@ -9,7 +10,7 @@ namespace kelm {
 
 namespace {
 
-std::uint64_t hashOf(const std::vector<Prop>& members) {
+std::uint64_t hashOf(std::span<const Prop> members) {
   std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ members.size();
   for (Prop p : members) {
     h ^= p.id();
@@ -19,7 +20,7 @@ std::uint64_t hashOf(const std::vector<Prop>& members) {
   return h;
 }
 
-bool sameMembers(const std::vector<Prop>& a, const std::vector<Prop>& b) {
+bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
@@ -34,20 +35,30 @@ class SetFactory {
 
   const SetNode& empty() const { return arena_.front(); }
 
-  const SetNode& intern(std::vector<Prop> members) {
-    const std::uint64_t hash = hashOf(members);
-    std::size_t index = hash & (slots_.size() - 1);
-    for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
-      if (slots_[index].hash == hash && sameMembers(slots_[index].node->members, members)) return *slots_[index].node;
-    const SetNode& node = arena_.emplace_back(SetNode{std::move(members), static_cast<std::uint32_t>(arena_.size())});
-    slots_[index] = Slot{hash, &node};
-    if (2 * arena_.size() > slots_.size()) grow();
-    return node;
+  const SetNode& intern(std::vector<Prop>&& members) {
+    return internWith(members, [&] { return std::move(members); });
+  }
+
+  // The members in a buffer that the caller reuses: copied only when new.
+  const SetNode& intern(std::span<const Prop> members) {
+    return internWith(members, [&] { return std::vector<Prop>(members.begin(), members.end()); });
   }
 
   std::size_t size() const { return arena_.size(); }
 
  private:
+  template <class MakeMembers>
+  const SetNode& internWith(std::span<const Prop> members, MakeMembers makeMembers) {
+    const std::uint64_t hash = hashOf(members);
+    std::size_t index = hash & (slots_.size() - 1);
+    for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
+      if (slots_[index].hash == hash && sameMembers(slots_[index].node->members, members)) return *slots_[index].node;
+    const SetNode& node = arena_.emplace_back(SetNode{makeMembers(), static_cast<std::uint32_t>(arena_.size())});
+    slots_[index] = Slot{hash, &node};
+    if (2 * arena_.size() > slots_.size()) grow();
+    return node;
+  }
+
   struct Slot {
     std::uint64_t hash = 0;
     const SetNode* node = nullptr;
@@ -73,6 +84,18 @@ class SetFactory {
 SetFactory& setFactory() {
   static SetFactory& instance = *new SetFactory;
   return instance;
+}
+
+// The one buffer of the set operations that call back no function, so that
+// making a set that is already known allocates nothing.
+std::vector<Prop>& scratch() {
+  static std::vector<Prop> buffer;
+  buffer.clear();
+  return buffer;
+}
+
+PropSet internScratch(const std::vector<Prop>& members) {
+  return PropSet(&setFactory().intern(std::span<const Prop>(members)));
 }
 
 PropSet fromUnsorted(std::vector<Prop> props) {
@@ -114,42 +137,42 @@ bool isSubsetOf(PropSet a, PropSet b) {
 PropSet insert(Prop p, PropSet s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
-  std::vector<Prop> out(s.begin(), at);
-  out.reserve(s.size() + 1);
+  std::vector<Prop>& out = scratch();
+  out.insert(out.end(), s.begin(), at);
   out.push_back(p);
   out.insert(out.end(), at, s.end());
-  return internSorted(std::move(out));
+  return internScratch(out);
 }
 
 PropSet delete_(Prop p, PropSet s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
-  std::vector<Prop> out(s.begin(), at);
+  std::vector<Prop>& out = scratch();
+  out.insert(out.end(), s.begin(), at);
   out.insert(out.end(), at + 1, s.end());
-  return internSorted(std::move(out));
+  return internScratch(out);
 }
 
 PropSet union_(PropSet a, PropSet b) {
   if (a.same(b) || null(b)) return a;
   if (null(a)) return b;
-  std::vector<Prop> out;
-  out.reserve(a.size() + b.size());
+  std::vector<Prop>& out = scratch();
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internSorted(std::move(out));
+  return internScratch(out);
 }
 
 PropSet difference(PropSet a, PropSet b) {
   if (null(b) || null(a)) return a;
-  std::vector<Prop> out;
+  std::vector<Prop>& out = scratch();
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internSorted(std::move(out));
+  return internScratch(out);
 }
 
 PropSet intersection(PropSet a, PropSet b) {
   if (a.same(b)) return a;
-  std::vector<Prop> out;
+  std::vector<Prop>& out = scratch();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internSorted(std::move(out));
+  return internScratch(out);
 }
 
 PropSet filter(const std::function<bool(Prop)>& pred, PropSet s) {

@@ -18,16 +18,6 @@ PropSet dropfulfill(PropSet s) {
 
 namespace {
 
-bool isG(Prop f) {
-  return f.kind() == Kind::Always || (f.kind() == Kind::Not && f.operand().kind() == Kind::Eventually);
-}
-
-// The present-state formula of a G-formula.
-Prop withoutG(Prop f) { return f.kind() == Kind::Always ? f.operand() : Not(f.operand().operand()); }
-
-// The next-step formula of a G-formula.
-Prop withNext(Prop f) { return Next(f); }
-
 Prop second(Prop clause) { return clause.operand().right(); }
 
 PropSet disjunctSet(Prop f) {
@@ -40,6 +30,14 @@ PropSet disjunctSet(Prop f) {
 bool supOR(Prop y, Prop z) { return isSubsetOf(disjunctSet(z.operand().left()), disjunctSet(y.operand().left())); }
 
 }  // namespace
+
+bool isG(Prop f) {
+  return f.kind() == Kind::Always || (f.kind() == Kind::Not && f.operand().kind() == Kind::Eventually);
+}
+
+Prop withoutG(Prop f) { return f.kind() == Kind::Always ? f.operand() : Not(f.operand().operand()); }
+
+Prop withNext(Prop f) { return Next(f); }
 
 bool isNextUntilClause(Prop f) {
   if (f.kind() != Kind::Next || f.operand().kind() != Kind::U) return false;

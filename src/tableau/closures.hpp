@@ -11,6 +11,12 @@ PropSet dropfulfill(PropSet s);
 PropSet closureG(PropSet s);
 // a with each next-until clause that has partners in b replaced by them.
 PropSet closureU(PropSet a, PropSet b);
+// Always p, or Not (Eventually p): the members that closureG unfolds.
+bool isG(Prop f);
+// The present-state formula of a G-formula: p, or Not p.
+Prop withoutG(Prop f);
+// The next-step formula of a G-formula: Next f.
+Prop withNext(Prop f);
 // Next (a U b) with a left operand a of variant PFalse, Var, Not or Or: the
 // members that closureU may replace.
 bool isNextUntilClause(Prop f);

@@ -1,8 +1,8 @@
 #include "tableau/consistency.hpp"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <vector>
 
 #include "formula/equality.hpp"
 #include "tableau/eventualities.hpp"
@@ -16,19 +16,31 @@ namespace {
 // members x, y with x equal to the complement of y (notContra tests both
 // orders of every pair, so this is the same test). Formula equality implies
 // equal keys, so only the members whose key is that of the complement need
-// the comparison: the test takes time in proportion to the set's size, where
-// comparing every pair would take its square (a deep formula makes sets of
-// thousands of members).
+// the comparison: with the members in a table by key, the test takes time in
+// proportion to the set's size, where comparing every pair would take its
+// square (a deep formula makes sets of thousands of members).
 bool computeConsistent(PropSet s) {
-  std::vector<std::pair<std::uint64_t, Prop>> byKey;
-  byKey.reserve(s.size());
-  for (Prop x : s) byKey.emplace_back(formulaEqualityKey(x), x);
-  std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  struct Slot {
+    std::uint64_t key;
+    const PropNode* member;  // null: free
+  };
+  static std::vector<Slot> table;  // reused: a test per new set; open addressing, at most half full
+  std::size_t size = 16;
+  while (size < 2 * s.size()) size *= 2;
+  table.assign(size, Slot{0, nullptr});
+  const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
+  for (Prop x : s) {
+    const std::uint64_t key = formulaEqualityKey(x);
+    std::size_t slot = home(key);
+    while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
+    table[slot] = Slot{key, x.node()};
+  }
   const auto equalTo = [&](Prop target, Prop other) {
     const std::uint64_t key = formulaEqualityKey(target);
-    auto it = std::lower_bound(byKey.begin(), byKey.end(), key, [](const auto& e, std::uint64_t k) { return e.first < k; });
-    for (; it != byKey.end() && it->first == key; ++it)
-      if (!it->second.same(other) && it->second == target) return true;
+    for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
+      const Prop member(table[slot].member);
+      if (table[slot].key == key && !member.same(other) && member == target) return true;
+    }
     return false;
   };
   for (Prop y : s) {

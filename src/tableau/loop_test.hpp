@@ -19,8 +19,9 @@ bool loops(const Branch& branch, const TableauNode& n);
 // node, if any: where the loop test's loop starts.
 std::optional<std::size_t> earliestCoveringPosition(const Branch& branch);
 
-// The number of earlier nodes tried as a loop start so far in this run: the
-// loop test's share of a search's work.
-std::uint64_t coveringCandidatesTried();
+// The loop test's work so far in this run, in the units of a search's work
+// bound: its index kept along the branch, the earlier nodes it tried as loop
+// starts, and the nodes and formulas of the loops it examined.
+std::uint64_t loopTestWork();
 
 }  // namespace kelm

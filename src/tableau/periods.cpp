@@ -8,19 +8,12 @@
 namespace kelm {
 
 namespace {
-struct ContentKey {
-  std::uint32_t props, cprops, selected, eventualies;
-  bool operator==(const ContentKey&) const = default;
-};
-struct ContentKeyHash {
-  std::size_t operator()(const ContentKey& k) const {
-    std::uint64_t h = k.props;
-    h = h * 0x9E3779B97F4A7C15ULL + k.cprops;
-    h = h * 0x9E3779B97F4A7C15ULL + k.selected;
-    h = h * 0x9E3779B97F4A7C15ULL + k.eventualies;
-    return h ^ (h >> 29U);
-  }
-};
+
+std::uint64_t hashOf(const Content& c) {
+  std::uint64_t h = c.props;
+  for (std::uint32_t id : {c.cprops, c.selected, c.eventualies}) h = h * 0x9E3779B97F4A7C15ULL + id;
+  return h ^ (h >> 29U);
+}
 
 constexpr std::uint64_t kHashBase = 0x100000001B3ULL;
 
@@ -30,10 +23,8 @@ constexpr std::uint64_t kHashBase = 0x100000001B3ULL;
 constexpr std::size_t kCandidates = 64;
 }  // namespace
 
-std::uint32_t contentId(const TableauNode& node) {
-  static std::unordered_map<ContentKey, std::uint32_t, ContentKeyHash> ids;
-  const ContentKey key{node.props.id(), node.cprops.id(), node.selected.id(), node.eventualies.id()};
-  return ids.try_emplace(key, static_cast<std::uint32_t>(ids.size())).first->second;
+Content contentOf(const TableauNode& node) {
+  return Content{node.props.id(), node.cprops.id(), node.selected.id(), node.eventualies.id()};
 }
 
 std::uint64_t PeriodDetector::rangeHash(std::size_t from, std::size_t to) const {
@@ -51,32 +42,36 @@ bool PeriodDetector::samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) 
 
 std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t siblingSlack,
                                            std::uint64_t version) {
-  const std::uint32_t content = contentId(node.node);
+  const Content content = contentOf(node.node);
+  const std::uint64_t contentHash = hashOf(content);
   const std::size_t x3 = path_.size();
   const std::uint64_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(Entry{content, node.position, previousHash * kHashBase + content + 1, siblingSlack, version});
+  path_.push_back(Entry{content, contentHash, node.position, previousHash * kHashBase + contentHash, siblingSlack,
+                        version});
   if (powers_.size() <= path_.size()) powers_.push_back(powers_.back() * kHashBase);
 
-  std::vector<std::size_t>& seen = occurrences_[content];
   std::optional<Period> found;
-  std::size_t tried = 0;
-  for (auto it = seen.rbegin(); it != seen.rend() && tried < kCandidates && !found; ++it, ++tried) {
-    const std::size_t x2 = *it;
-    // The failed sets only change, never return: an earlier X2 cannot help.
-    if (path_[x2].version != version) break;
-    const std::size_t length = x3 - x2;
-    if (x2 < length) break;
-    const std::size_t x1 = x2 - length;
-    if (path_[x1].content == content && samePeriod(x1, x2, x3)) found = Period{path_[x1].position, length};
+  {
+    const PositionLists::Positions seen = occurrences_.find(contentHash);
+    std::size_t tried = 0;
+    for (auto it = seen.rbegin(); it != seen.rend() && tried < kCandidates && !found; ++it) {
+      const std::size_t x2 = *it;
+      // The failed sets only change, never return: an earlier X2 cannot help.
+      if (path_[x2].version != version) break;
+      const std::size_t length = x3 - x2;
+      if (x2 < length) break;
+      if (!(path_[x2].content == content)) continue;  // another content of the same hash
+      ++tried;
+      const std::size_t x1 = x2 - length;
+      if (path_[x1].content == content && samePeriod(x1, x2, x3)) found = Period{path_[x1].position, length};
+    }
   }
-  seen.push_back(x3);
+  occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
   return found;
 }
 
 void PeriodDetector::pop() {
-  auto it = occurrences_.find(path_.back().content);
-  it->second.pop_back();
-  if (it->second.empty()) occurrences_.erase(it);
+  occurrences_.pop(path_.back().contentHash);
   path_.pop_back();
 }
 

@@ -36,15 +36,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "tableau/position_lists.hpp"
 #include "tableau/tableau.hpp"
 
 namespace kelm {
 
-// A dense number for each distinct content of a node.
-std::uint32_t contentId(const TableauNode& node);
+// The content of a node: its four sets.
+struct Content {
+  std::uint32_t props, cprops, selected, eventualies;  // set ids
+  bool operator==(const Content&) const = default;
+};
+Content contentOf(const TableauNode& node);
 
 // The branch from `start` on repeats its first `length` nodes forever.
 struct Period {
@@ -74,7 +78,8 @@ class PeriodDetector {
 
  private:
   struct Entry {
-    std::uint32_t content;
+    Content content;
+    std::uint64_t contentHash;
     std::size_t position;
     std::uint64_t prefixHash;  // rolling hash of the contents up to here
     std::size_t siblingSlack;
@@ -85,7 +90,7 @@ class PeriodDetector {
 
   std::vector<Entry> path_;
   std::vector<std::uint64_t> powers_{1};
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> occurrences_;  // content -> path indices
+  PositionLists occurrences_;  // content hash -> path indices
 };
 
 // The bookkeeping of a depth-first walk without failed sets (the walks over

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formula/equality.hpp"
 #include "formula/predicates.hpp"
 #include "tableau/consistency.hpp"
 #include "tableau/eventualities.hpp"
@@ -15,11 +16,20 @@ namespace kelm {
 
 namespace {
 
+// A key of a set such that equal sets (same size, members pairwise equal by
+// formula equality in ascending order) have equal keys.
+std::uint64_t setEqualityKey(PropSet s) {
+  std::uint64_t key = s.size();
+  for (Prop p : s) key = (key ^ formulaEqualityKey(p)) * 0x9E3779B97F4A7C15ULL;
+  return key;
+}
+
 // The sets known to lead to no model. A set joins at the end of `sets`
 // (the newest is last); a failed descent rolls the list back to where it
 // began. Identical sets are found by a count per set; sets that are equal
-// only by formula equality by a scan. The version changes whenever the list
-// stops holding exactly the sets it held (a new set, or a roll back).
+// only by formula equality among the distinct sets of the same key. The
+// version changes whenever the list stops holding exactly the sets it held
+// (a new set, or a roll back).
 class FailedList {
  public:
   explicit FailedList(const FailedSets& newestFirst) {
@@ -28,7 +38,10 @@ class FailedList {
 
   void add(PropSet s) {
     sets_.push_back(s);
-    if (++count_[s.id()] == 1) ++version_;
+    if (++count_[s.id()] == 1) {
+      byKey_[setEqualityKey(s)].push_back(s);
+      ++version_;
+    }
   }
 
   std::size_t mark() const { return sets_.size(); }
@@ -37,7 +50,11 @@ class FailedList {
     while (sets_.size() > mark) {
       auto it = count_.find(sets_.back().id());
       if (--it->second == 0) {
+        // Its first occurrence: the last distinct set of its key.
         count_.erase(it);
+        auto same = byKey_.find(setEqualityKey(sets_.back()));
+        same->second.pop_back();
+        if (same->second.empty()) byKey_.erase(same);
         ++version_;
       }
       sets_.pop_back();
@@ -46,9 +63,8 @@ class FailedList {
 
   bool holdsEqual(PropSet s) const {
     if (count_.contains(s.id())) return true;
-    for (PropSet t : sets_)
-      if (s == t) return true;
-    return false;
+    const auto same = byKey_.find(setEqualityKey(s));
+    return same != byKey_.end() && std::any_of(same->second.begin(), same->second.end(), [s](PropSet t) { return s == t; });
   }
 
   std::uint64_t version() const { return version_; }
@@ -58,6 +74,7 @@ class FailedList {
  private:
   std::vector<PropSet> sets_;
   std::unordered_map<std::uint32_t, std::size_t> count_;
+  std::unordered_map<std::uint64_t, std::vector<PropSet>> byKey_;  // the distinct sets, by key
   std::uint64_t version_ = 0;
 };
 
@@ -114,7 +131,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   PeriodDetector detector;
   std::vector<Descent> stack;
   stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
-  const std::uint64_t loopWorkBefore = coveringCandidatesTried();
+  const std::uint64_t loopWorkBefore = loopTestWork();
   std::uint64_t formulasExamined = 0;
   const auto finish = [&](ModelSearch::Outcome outcome) {
     result.outcome = outcome;
@@ -137,7 +154,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
     const PropSet s = b.lastLink().formulas;
     ++result.stats.branchesExamined;
     formulasExamined += s.size();
-    result.stats.work = formulasExamined + (coveringCandidatesTried() - loopWorkBefore);
+    result.stats.work = formulasExamined + (loopTestWork() - loopWorkBefore);
     if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {

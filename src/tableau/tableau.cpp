@@ -61,27 +61,12 @@ Branch Branch::extended(TableauNode next) const {
 
 Branch Branch::parent() const { return Branch(last_->parent); }
 
-namespace {
-const BranchLink* firstSeenBefore(const BranchLink* parent) {
-  if (parent == nullptr) return nullptr;
-  return parent->firstSeen ? parent : parent->previousFirstSeen;
-}
-
-bool seenAmong(PropSet formulas, const BranchLink* firstSeen) {
-  for (; firstSeen != nullptr; firstSeen = firstSeen->previousFirstSeen)
-    if (firstSeen->formulas.same(formulas)) return true;
-  return false;
-}
-}  // namespace
-
 BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up)
     : node(std::move(n)),
       parent(std::move(up)),
       formulas(nodeFormulas(node)),
       position(parent ? parent->position + 1 : 0),
-      lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart),
-      previousFirstSeen(firstSeenBefore(parent.get())),
-      firstSeen(!seenAmong(formulas, previousFirstSeen)) {}
+      lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart) {}
 
 BranchLink::~BranchLink() {
   // Release a long chain link by link instead of by nested destructor calls,

@@ -6,8 +6,7 @@
 // link and leaves the old branch valid, so all the continuations of a branch
 // share its nodes. A link also carries facts about its branch that the loop
 // test needs at every step (the node's formulas, its position, the latest
-// state start, the previous set seen for the first time), so no test has to
-// re-scan the branch for them.
+// state start), so no test has to re-scan the branch for them.
 #pragma once
 
 #include <cstddef>
@@ -82,10 +81,6 @@ struct BranchLink {
   PropSet formulas;                          // nodeFormulas (node)
   std::size_t position;                      // 0 at the root
   std::size_t lastStateStart;                // position of the latest node with empty props (root: 0)
-  // The nearest earlier link whose formulas appear in the branch for the
-  // first time there; null when none.
-  const BranchLink* previousFirstSeen;
-  bool firstSeen;  // whether `formulas` appear here for the first time
   // The earliest earlier link covering this one, once the loop test has
   // looked (the search asks again for siblings it does not expand).
   mutable const BranchLink* earliestCovering = nullptr;

@@ -13,18 +13,36 @@ bool holds(const State& state, Prop f) {
   return std::any_of(state.begin(), state.end(), [f](Prop g) { return f == g; });
 }
 
-bool atEveryState(const CandidateModel& model, Prop f) {
-  return std::all_of(model.begin(), model.end(), [&](const State& s) { return satisf(model, s, f); });
-}
-
-bool atSomeState(const CandidateModel& model, Prop f) {
-  return std::any_of(model.begin(), model.end(), [&](const State& s) { return satisf(model, s, f); });
-}
-
 }  // namespace
 
-bool satisf(const CandidateModel& model, const State& state, Prop f) {
-  const auto at = [&](Prop g) { return satisf(model, state, g); };
+bool satisf(const CandidateModel& model, const State& state, Prop f) { return ModelTruth(model).satisf(state, f); }
+
+bool fulfills(const CandidateModel& model, Prop eventuality) { return ModelTruth(model).fulfills(eventuality); }
+
+template <class Compute>
+bool ModelTruth::remembered(Prop f, Compute compute) {
+  if (const auto it = known_.find(f.node()); it != known_.end()) return it->second;
+  const bool holds = compute();
+  known_.emplace(f.node(), holds);
+  return holds;
+}
+
+bool ModelTruth::atEveryState(Prop f) {
+  return std::all_of(model_.begin(), model_.end(), [&](const State& s) {
+    work_ += 1 + s.size();
+    return satisf(s, f);
+  });
+}
+
+bool ModelTruth::atSomeState(Prop f) {
+  return std::any_of(model_.begin(), model_.end(), [&](const State& s) {
+    work_ += 1 + s.size();
+    return satisf(s, f);
+  });
+}
+
+bool ModelTruth::satisf(const State& state, Prop f) {
+  const auto at = [&](Prop g) { return satisf(state, g); };
   switch (f.kind()) {
     case Kind::PTrue:
     case Kind::PFalse:
@@ -39,10 +57,10 @@ bool satisf(const CandidateModel& model, const State& state, Prop f) {
     case Kind::IFF:
       return at(Implies(f.left(), f.right())) && at(Implies(f.right(), f.left()));
     case Kind::Always:
-      return atEveryState(model, f.operand());
+      return remembered(f, [&] { return atEveryState(f.operand()); });
     case Kind::Eventually:
     case Kind::U:
-      return fulfills(model, f);
+      return fulfills(f);
     case Kind::Next:
       return at(f.operand());
     case Kind::Not:
@@ -65,9 +83,9 @@ bool satisf(const CandidateModel& model, const State& state, Prop f) {
     case Kind::IFF:
       return at(Not(Implies(g.left(), g.right()))) || at(Not(Implies(g.right(), g.left())));
     case Kind::Always:
-      return fulfills(model, f);
+      return fulfills(f);
     case Kind::Eventually:
-      return atEveryState(model, Not(g.operand()));
+      return remembered(f, [&] { return atEveryState(Not(g.operand())); });
     case Kind::Next:
       return at(Not(g.operand()));
     case Kind::U:
@@ -76,15 +94,17 @@ bool satisf(const CandidateModel& model, const State& state, Prop f) {
   return false;
 }
 
-bool fulfills(const CandidateModel& model, Prop eventuality) {
-  switch (eventuality.kind()) {
-    case Kind::Eventually:
-      return atSomeState(model, eventuality.operand());
-    case Kind::U:
-      return atSomeState(model, eventuality.right());
-    default:  // Not (Always p)
-      return atSomeState(model, Not(eventuality.operand().operand()));
-  }
+bool ModelTruth::fulfills(Prop eventuality) {
+  return remembered(eventuality, [&] {
+    switch (eventuality.kind()) {
+      case Kind::Eventually:
+        return atSomeState(eventuality.operand());
+      case Kind::U:
+        return atSomeState(eventuality.right());
+      default:  // Not (Always p)
+        return atSomeState(Not(eventuality.operand().operand()));
+    }
+  });
 }
 
 }  // namespace kelm

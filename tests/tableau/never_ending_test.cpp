@@ -80,7 +80,7 @@ TEST(NeverEnding, ARecognisedBranchRepeatsItsPeriod) {
   ASSERT_TRUE(search.model && search.loopStart);
   // The model ends one period after the loop's first node, with its content.
   const std::vector<const TableauNode*> nodes = search.model->nodes();
-  EXPECT_EQ(contentId(*nodes.back()), contentId(*nodes[*search.loopStart]));
+  EXPECT_EQ(contentOf(*nodes.back()), contentOf(*nodes[*search.loopStart]));
   EXPECT_TRUE(null(nodes[*search.loopStart]->props));
 }
 

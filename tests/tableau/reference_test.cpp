@@ -101,6 +101,35 @@ TEST(Reference, LoopTestAgreesWithItsDefinition) {
   EXPECT_GT(compared, 1000);
 }
 
+std::optional<std::size_t> referenceEarliestCovering(const Branch& b) {
+  const std::vector<const TableauNode*> nodes = b.nodes();
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i)
+    if (referenceCovers(*nodes[i], *nodes.back())) return i;
+  return std::nullopt;
+}
+
+// The loop test keeps an index along the branch it tested last and moves it
+// to the next one. Branches of several tableaux, asked in a shuffled order,
+// make it drop and add long runs of nodes, between siblings that share a
+// prefix and between unrelated branches.
+TEST(Reference, LoopTestAgreesInAnyOrderOfBranches) {
+  std::mt19937 rng(20240613);
+  std::vector<std::pair<PropSet, Branch>> branches;
+  for (int i = 0; i < 12; ++i) {
+    const PropSet input = randomInput(rng);
+    int budget = 150;
+    forEachBranch(initTableau(input).front(), 30, [&](const Branch& b) {
+      branches.emplace_back(input, b);
+      return --budget > 0 && consistentLastNode(b);
+    });
+  }
+  std::shuffle(branches.begin(), branches.end(), rng);
+  for (const auto& [input, b] : branches) {
+    EXPECT_EQ(earliestCoveringPosition(b), referenceEarliestCovering(b)) << text(input) << " at length " << b.size();
+    EXPECT_EQ(isCycling(b), referenceIsCycling(b)) << text(input) << " at length " << b.size();
+  }
+}
+
 TEST(Reference, ModelSearchAgreesWithItsDefinition) {
   std::mt19937 rng(20240612);
   int compared = 0;

@@ -88,5 +88,30 @@ TEST(Fulfills, SomeStateOfTheModel) {
   for (const Case& c : cases) EXPECT_EQ(fulfills(c.model, c.eventuality), c.fulfilled) << c.name;
 }
 
+// One evaluator asked at every state of one model keeps the truth of the
+// temporal formulas only: the others still depend on the state.
+TEST(ModelTruth, KeepsOnlyWhatHoldsAtEveryStateAlike) {
+  const CandidateModel model{State{p}, State{q}, State{p, q}};
+  struct Case {
+    const char* name;
+    Prop f;
+    std::vector<bool> holds;  // at each state
+  };
+  const Case cases[] = {
+      {"a letter", p, {true, false, true}},
+      {"Always", Always(p), {false, false, false}},
+      {"Eventually", Eventually(q), {true, true, true}},
+      {"a letter or Always", Or(p, Always(q)), {true, false, true}},
+      {"Next stays at the state", Next(q), {false, true, true}},
+      {"Not Eventually asks for the negation as a member", Not(Eventually(r)), {false, false, false}},
+      {"a letter or Not Always", Or(q, Not(Always(p))), {false, true, true}},
+  };
+  ModelTruth truth(model);
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases)
+      for (std::size_t i = 0; i < model.size(); ++i)
+        EXPECT_EQ(truth.satisf(model[i], c.f), c.holds[i]) << c.name << " at state " << i << ", round " << round;
+}
+
 }  // namespace
 }  // namespace kelm

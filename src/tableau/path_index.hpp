@@ -1,0 +1,93 @@
+// The nodes of the branch that the loop test examined last, indexed so that
+// the loop test of a branch's last node costs about the size of its sets, not
+// the length of the branch.
+//
+// The index holds the nodes of one branch before its last node, root first.
+// `follow` moves it to another branch: it drops the nodes that the two
+// branches do not share and adds the new branch's own, so a depth-first walk,
+// whose consecutive branches share all but their last few nodes, pays about
+// one node added and one dropped per branch. A branch in any other order is
+// still answered rightly, at the cost of the nodes it does not share. The
+// index keeps its current branch alive, and its memory follows that branch's
+// length.
+//
+// Kept as lists of positions, ascending: for each formula, the nodes whose
+// formulas appear in the branch for the first time and hold it in their
+// closureG (covering depends on the formulas alone, so only the first node
+// of each distinct set can be the earliest covering one); the nodes that
+// select it; the nodes that hold it as an eventuality still to process (also
+// by formula equality key); and for each set, the nodes whose formulas it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formula/prop.hpp"
+#include "tableau/covering.hpp"
+#include "tableau/position_lists.hpp"
+#include "tableau/tableau.hpp"
+
+namespace kelm {
+
+class PathIndex {
+ public:
+  // Makes the index hold the nodes of `branch` before its last node.
+  void follow(const Branch& branch);
+
+  // The earliest node before the last of the branch followed that covers the
+  // last node, or null; `last` is that branch's last node.
+  const BranchLink* earliestCovering(const BranchLink& last);
+
+  // The node at `position` of the branch followed (before its last node).
+  const BranchLink& at(std::size_t position) const { return *path_[position].link; }
+  // Whether e is a member of the selected set of a node from `from` on.
+  bool selectedFrom(Prop e, std::size_t from);
+  // Whether a member of the `cprops` of a node from `from` on is an
+  // eventuality equal to e by formula equality.
+  bool unprocessedFrom(Prop e, std::size_t from);
+
+  // The work done so far: one unit per position added to or dropped from a
+  // list, per look-up and seek in the lists, and per node or formula
+  // examined.
+  std::uint64_t work() const { return work_; }
+  void addWork(std::uint64_t units) { work_ += units; }
+
+ private:
+  using Positions = PositionLists::Positions;
+
+  struct Entry {
+    const BranchLink* link;
+    std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
+    bool firstSeen;
+  };
+
+  void push(const BranchLink& link);
+  void pop();
+  void markRequired();
+  std::size_t closureEnd(std::uint32_t position) const;
+  std::size_t closureSize(std::uint32_t position) const;
+  bool closureHoldsRequired(std::uint32_t position);
+  bool coversLast(std::uint32_t position, const BranchLink& last);
+  std::uint32_t firstCovering(const BranchLink& last, std::size_t from);
+
+  std::vector<Entry> path_;
+  std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
+  std::vector<const BranchLink*> missing_;
+  std::vector<std::uint32_t> closureIds_;
+  std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
+  PositionLists sets_;             // set id -> positions
+  PositionLists inClosure_;        // formula id -> positions of first occurrences
+  PositionLists selected_;         // formula id -> positions
+  PositionLists unprocessed_;      // formula id -> positions
+  PositionLists unprocessedKeys_;  // formula equality key -> positions
+  CoveringNeeds needs_;
+  std::vector<Positions> lists_;
+  std::vector<std::size_t> cursors_;
+  std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
+  std::uint32_t stamp_ = 0;
+  std::uint64_t work_ = 0;
+};
+
+}  // namespace kelm

@@ -1,0 +1,98 @@
+#include "tableau/position_lists.hpp"
+
+namespace kelm {
+
+namespace {
+constexpr unsigned kInitialSlotBits = 6;
+}  // namespace
+
+PositionLists::PositionLists() : slots_(std::size_t{1} << kInitialSlotBits), shift_(64 - kInitialSlotBits) {}
+
+std::size_t PositionLists::home(std::uint64_t key) const {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+}
+
+std::size_t PositionLists::slotOf(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = home(key);
+  while (slots_[slot].list != kFree && slots_[slot].key != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+bool PositionLists::push(std::uint64_t key, std::uint32_t position) {
+  std::size_t slot = slotOf(key);
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
+    std::uint32_t list;
+    if (spare_.empty()) {
+      list = static_cast<std::uint32_t>(lists_.size());
+      lists_.emplace_back();
+    } else {
+      list = spare_.back();
+      spare_.pop_back();
+    }
+    lists_[list].assign({found.single, position});
+    found.list = list;
+    return false;
+  }
+  if (found.list != kFree) {
+    lists_[found.list].push_back(position);
+    return false;
+  }
+  if (2 * (used_ + 1) > slots_.size()) {
+    grow();
+    slot = slotOf(key);
+  }
+  slots_[slot] = Slot{key, kSingle, position};
+  ++used_;
+  return true;
+}
+
+void PositionLists::pop(std::uint64_t key) {
+  const std::size_t slot = slotOf(key);
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
+    erase(slot);
+    --used_;
+    return;
+  }
+  std::vector<std::uint32_t>& list = lists_[found.list];
+  list.pop_back();
+  if (list.size() == 1) {
+    spare_.push_back(found.list);
+    found.list = kSingle;
+    found.single = list.front();
+  }
+}
+
+PositionLists::Positions PositionLists::find(std::uint64_t key) const {
+  const Slot& slot = slots_[slotOf(key)];
+  if (slot.list == kFree) return {};
+  if (slot.list == kSingle) return {&slot.single, 1};
+  return lists_[slot.list];
+}
+
+void PositionLists::grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  --shift_;
+  for (const Slot& slot : old)
+    if (slot.list != kFree) slots_[slotOf(slot.key)] = slot;
+}
+
+// Linear probing without tombstones: the entries after the freed slot that
+// their home allows move back into it.
+void PositionLists::erase(std::size_t slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t next = (hole + 1) & mask; slots_[next].list != kFree; next = (next + 1) & mask) {
+    const std::size_t wanted = home(slots_[next].key);
+    const bool staysAfterHole = hole < next ? (hole < wanted && wanted <= next) : (hole < wanted || wanted <= next);
+    if (staysAfterHole) continue;
+    slots_[hole] = slots_[next];
+    hole = next;
+  }
+  slots_[hole].list = kFree;
+}
+
+}  // namespace kelm

@@ -1,0 +1,50 @@
+// Lists of branch positions by key, each list in the order its positions
+// were added, for indexes that follow a branch as a depth-first walk grows
+// and shortens it: a position is added at the end of a list and dropped from
+// its end. The table is open-addressing; a list that empties leaves it, and
+// its buffer waits for the next new key, so the memory follows the positions
+// held, not the keys ever seen. A list of one position, the most common, is
+// held in its slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kelm {
+
+class PositionLists {
+ public:
+  // Valid until the next push or pop.
+  using Positions = std::span<const std::uint32_t>;
+
+  PositionLists();
+  // Appends `position` to the list of `key`; true when the list was empty.
+  bool push(std::uint64_t key, std::uint32_t position);
+  // Drops the last position of the list of `key`, which holds one.
+  void pop(std::uint64_t key);
+  // The list of `key`, empty when it has none.
+  Positions find(std::uint64_t key) const;
+
+ private:
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+  static constexpr std::uint32_t kSingle = kFree - 1;
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t list = kFree;  // kFree, kSingle, or the index of a list in lists_
+    std::uint32_t single = 0;    // the one position of a kSingle slot
+  };
+  std::size_t home(std::uint64_t key) const;
+  std::size_t slotOf(std::uint64_t key) const;  // the key's slot, or the free slot that ends its run
+  void grow();
+  void erase(std::size_t slot);
+
+  std::vector<Slot> slots_;
+  unsigned shift_;
+  std::size_t used_ = 0;
+  std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint32_t> spare_;
+};
+
+}  // namespace kelm
