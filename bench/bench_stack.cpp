@@ -107,9 +107,10 @@ const std::vector<Path>& paths() {
        }},
       {"eventualities", 2000, 6000,
        [](const Shape& s, std::size_t n) {
+         // The set forms, which the search uses; the list forms `ev` and
+         // `alw` repeat members and grow exponentially on chains of untils.
          const Prop f = formulaOf(line(s, n, U"p"));
-         kelm::ev(f);
-         kelm::alw(f);
+         kelm::event(kelm::singleton(f));
          kelm::compl_(f);
          kelm::initTableau(kelm::fromList({f}));
        }},
@@ -170,10 +171,14 @@ std::size_t measuredInChild(const Path& path, const Shape& shape, std::size_t le
 
 }  // namespace
 
+// `bench_stack [PATH [SHAPE]]` measures one path, or one path on one shape.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  const std::string onlyShape = argc > 2 ? argv[2] : "";
   std::printf("bytes of stack per level of parentheses\n%-14s", "path");
-  for (const auto& shape : kShapes) std::printf(" %9.9s", shape.name);
+  for (const auto& shape : kShapes) {
+    if (onlyShape.empty() || onlyShape == shape.name) std::printf(" %9.9s", shape.name);
+  }
   std::printf(" %9s\n", "worst");
   double worstOfAll = 0;
   for (const auto& path : paths()) {
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
     std::printf("%-14s", path.name);
     double worst = 0;
     for (const auto& shape : kShapes) {
+      if (!onlyShape.empty() && onlyShape != shape.name) continue;
       const double shallow = static_cast<double>(measuredInChild(path, shape, path.shallow));
       const double deep = static_cast<double>(measuredInChild(path, shape, path.deep));
       const double perLevel = (deep - shallow) / static_cast<double>(path.deep - path.shallow);
