@@ -204,13 +204,13 @@ Parser<Prop> production(Read read) {
   });
 }
 
-std::string problemText(std::size_t lineNumber, NoFormula why) {
+std::string problemText(std::size_t lineNumber, NoFormula why, std::size_t nestingLimit) {
   const std::string line = "line " + std::to_string(lineNumber);
   switch (why) {
     case NoFormula::NoReading:
       return line + " holds no formula";
     case NoFormula::NestedTooDeeply:
-      return line + " holds a formula nested more than " + std::to_string(nestingLimit()) +
+      return line + " holds a formula nested more than " + std::to_string(nestingLimit) +
              " parentheses deep";
   }
   return line + " holds no formula";
@@ -317,7 +317,7 @@ std::variant<Prop, NoFormula> parseLine(Text line) {
 }
 
 std::string LineFormula::problem() const {
-  return formula ? std::string() : problemText(lineNumber, why);
+  return formula ? std::string() : problemText(lineNumber, why, nestingLimit);
 }
 
 std::vector<LineFormula> parseProps(std::u32string_view text) {
@@ -325,13 +325,14 @@ std::vector<LineFormula> parseProps(std::u32string_view text) {
   forEachLine(text, [&](Text) { ++count; });
   std::vector<LineFormula> read;
   read.reserve(count);
+  const std::size_t limit = nestingLimit();
   forEachLine(text, [&](Text line) {
     const std::size_t lineNumber = read.size() + 1;
     const auto outcome = parseLine(line);
     if (const auto* formula = std::get_if<Prop>(&outcome)) {
-      read.push_back({lineNumber, *formula, NoFormula::NoReading});
+      read.push_back({lineNumber, *formula, NoFormula::NoReading, limit});
     } else {
-      read.push_back({lineNumber, std::nullopt, std::get<NoFormula>(outcome)});
+      read.push_back({lineNumber, std::nullopt, std::get<NoFormula>(outcome), limit});
     }
   });
   return read;

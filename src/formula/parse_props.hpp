@@ -82,6 +82,7 @@ struct LineFormula {            // one entry per line that propLines yields, in 
   std::size_t lineNumber;       // 1-based line number in the input
   std::optional<Prop> formula;  // none: the line holds no formula
   NoFormula why;                // and why it holds none
+  std::size_t nestingLimit;     // the nesting limit in force when it was read
 
   // The error text for a line without a formula, naming the line; empty
   // for a line with one.

@@ -157,7 +157,13 @@ std::variant<Prop, NoFormula> parseLine(Text line, std::size_t limit) {
 
 std::string described(const std::vector<parse::Reading<Prop>>& readings) {
   std::string text;
-  for (const auto& reading : readings) text += "[" + show(reading.value) + " | \"" + utf8(reading.rest) + "\"] ";
+  for (const auto& reading : readings) {
+    text += "[";
+    text += show(reading.value);
+    text += " | \"";
+    text += utf8(reading.rest);
+    text += "\"] ";
+  }
   return text.empty() ? "no reading" : text;
 }
 

@@ -320,6 +320,20 @@ TEST(InputText, DeeplyNestedFormulasAreReadUpToTheLimit) {
   EXPECT_TRUE(reads(*after, Not(q)));
 }
 
+TEST(InputText, ALoweredLimitIsTheOneReadAndNamed) {
+  limitNesting(5);
+  const auto atTheLimit = parseLine(negations(5));
+  const auto read = parseProps(U"p\n" + negations(6));
+  limitNesting(kMaxNesting + 1);  // never above the normal limit
+  const std::size_t restored = nestingLimit();
+  limitNesting(kMaxNesting);
+
+  EXPECT_TRUE(std::holds_alternative<Prop>(atTheLimit));
+  ASSERT_EQ(read.size(), 2U);
+  EXPECT_EQ(read[1].problem(), "line 2 holds a formula nested more than 5 parentheses deep");
+  EXPECT_EQ(restored, kMaxNesting);
+}
+
 TEST(InputText, NestingIsJudgedOnlyWhereTheReaderLooks) {
   // Past the limit, but in the part of the line that is ignored.
   EXPECT_TRUE(reads(parseLine(U"p & q " + std::u32string(kMaxNesting + 10, U'(')), And(p, q)));
