@@ -19,13 +19,13 @@ namespace kelm {
 
 namespace {
 
-// The worst costs of a level that bench_stack measured: 449 bytes in an
-// optimised build and 2352 in a debug build under the address sanitizer,
-// both on the eventuality sets. The grants leave a margin of four times and
-// more, for paths that were not measured and for compilers that lay out
-// frames otherwise.
+// The worst costs of a level that bench_stack measured: 352 bytes with -O3
+// and 273 with -O2 (the lasso evaluator and the reports), 1456 in a debug
+// build under the address sanitizer (the lasso evaluator). The grants leave
+// a margin of five times and more, for paths that were not measured and for
+// compilers that lay out frames otherwise.
 #ifdef KELM_LARGE_FRAMES
-constexpr std::size_t kBytesPerLevel = 16384;
+constexpr std::size_t kBytesPerLevel = 8192;
 constexpr std::size_t kKeptAside = std::size_t{4} << 20U;
 #else
 constexpr std::size_t kBytesPerLevel = 2048;
