@@ -2,8 +2,10 @@
 // depth granted on each, and the real program under a cap on its address
 // space, where the large stack cannot be had.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,9 @@ TEST(WorkStack, WorkIsToldItsStackAndItsResultComesBack) {
               return 7;
             }),
             7);
-  EXPECT_EQ(told, kWorkStackBytes);
+  rlimit cap{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &cap), 0);
+  EXPECT_EQ(told, stackSizesToTry(cap.rlim_cur == RLIM_INFINITY ? kNoCap : cap.rlim_cur).front());
   EXPECT_THROW(runWithLargeStack([]() -> int { throw std::runtime_error("from the work"); }), std::runtime_error);
 }
 
