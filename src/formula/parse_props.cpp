@@ -71,6 +71,13 @@ struct Found {
 };
 constexpr Found kNoReading{nullptr, 0};
 
+// The tokens other than the operators, with their lengths known when
+// compiling.
+constexpr std::u32string_view kOpen = U"(";
+constexpr std::u32string_view kClose = U")";
+constexpr std::u32string_view kTrue = U"TRUE";
+constexpr std::u32string_view kFalse = U"FALSE";
+
 // Reads the productions by plain recursive descent. Each production has at
 // most one reading of a text (its alternatives begin differently), so
 // trying the alternatives in the grammar's order and keeping the first that
@@ -90,8 +97,13 @@ class Reader {
   // The first reading of a line, in the order of `lineProp`.
   Found line(std::size_t at) {
     at = skipBlanks(at);
+    lineStart_ = at;
     if (const Found read = compound(at); read || nestedTooDeeply_) return read;
-    if (const Found read = paren(at); read || nestedTooDeeply_) return read;
+    // A compound formula that begins with "(" read this parenthesis first,
+    // as its left operand at the same depth: its reading stands, and a line
+    // that fails late is not read twice.
+    const Found parenthesised = parenAtLineStart_ ? *parenAtLineStart_ : paren(at);
+    if (parenthesised || nestedTooDeeply_) return parenthesised;
     if (const Found read = variable(at)) return read;
     return constant(at);
   }
@@ -136,16 +148,17 @@ class Reader {
   }
 
   Found paren(std::size_t at) {
-    const std::size_t inside = afterToken(at, U"(");
+    const std::size_t inside = afterToken(at, kOpen);
     if (inside == kNoMatch) return kNoReading;
     if (depth_ == nestingLimit_) {
       nestedTooDeeply_ = true;
       return kNoReading;
     }
     ++depth_;
-    const Found read = compound(inside);
+    const Found read = closed(compound(inside));
     --depth_;
-    return closed(read);
+    if (depth_ == 0 && at == lineStart_) parenAtLineStart_ = read;
+    return read;
   }
 
   Found variable(std::size_t at) const {
@@ -154,8 +167,8 @@ class Reader {
   }
 
   Found constant(std::size_t at) const {
-    if (const std::size_t end = afterToken(at, U"TRUE"); end != kNoMatch) return {PTrue.node(), end};
-    if (const std::size_t end = afterToken(at, U"FALSE"); end != kNoMatch) return {PFalse.node(), end};
+    if (const std::size_t end = afterToken(at, kTrue); end != kNoMatch) return {PTrue.node(), end};
+    if (const std::size_t end = afterToken(at, kFalse); end != kNoMatch) return {PFalse.node(), end};
     return kNoReading;
   }
 
@@ -176,12 +189,12 @@ class Reader {
   // The reading followed by ")", which then belongs to it.
   Found closed(Found read) const {
     if (!read) return kNoReading;
-    const std::size_t end = afterToken(read.end, U")");
+    const std::size_t end = afterToken(read.end, kClose);
     return end == kNoMatch ? kNoReading : Found{read.formula, end};
   }
 
   Found parenthesisedAtom(std::size_t at) const {
-    const std::size_t inside = afterToken(at, U"(");
+    const std::size_t inside = afterToken(at, kOpen);
     if (inside == kNoMatch) return kNoReading;
     if (const Found read = variable(inside)) return closed(read);
     return closed(constant(inside));
@@ -191,6 +204,8 @@ class Reader {
   const std::size_t nestingLimit_;
   std::size_t depth_ = 0;  // parentheses open around the formula being read
   bool nestedTooDeeply_ = false;
+  std::size_t lineStart_ = kNoMatch;          // where a line's formula begins
+  std::optional<Found> parenAtLineStart_;  // the parenthesis there, once read
 };
 
 // A production as a parser of the kit: its one reading of the text, or none.
