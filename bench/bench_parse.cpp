@@ -6,7 +6,6 @@
 // as the program does, so making the formulas and first touching the stack
 // are counted. `bench_parse --quick` leaves out the large texts.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/large_stack.hpp"
+#include "in_fresh_process.hpp"
 #include "formula/parse_props.hpp"
 
 namespace {
@@ -120,7 +120,7 @@ struct Run {
   char firstLine[120];
 };
 
-// One run in the calling process, which is a fresh child.
+// One run, in a fresh process.
 Run runOnce(const Case& c) {
   const std::u32string text = c.make();
   Run run{};
@@ -139,26 +139,6 @@ Run runOnce(const Case& c) {
   return run;
 }
 
-// Runs in a fresh child, so that the peak size and the interned formulas
-// are its own; the result comes back through a pipe.
-Run runInChild(const Case& c) {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const Run run = runOnce(c);
-    [[maybe_unused]] const ssize_t written = write(channel[1], &run, sizeof run);
-    _exit(0);
-  }
-  close(channel[1]);
-  Run run{};
-  [[maybe_unused]] const ssize_t got = read(channel[0], &run, sizeof run);
-  close(channel[0]);
-  waitpid(child, nullptr, 0);
-  return run;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +148,7 @@ int main(int argc, char** argv) {
     if (quick && isLarge(c)) continue;
     const std::size_t characters = c.make().size();
     std::vector<Run> runs;
-    for (int i = 0; i < c.runs; ++i) runs.push_back(runInChild(c));
+    for (int i = 0; i < c.runs; ++i) runs.push_back(kelm::bench::inFreshProcess([&] { return runOnce(c); }));
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     std::vector<long> extra;
     for (const auto& run : runs) extra.push_back(run.extraKilobytes);

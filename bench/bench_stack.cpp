@@ -10,7 +10,6 @@
 // (app/stack_budget.hpp), in an optimised build and in a sanitized one.
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "app/large_stack.hpp"
+#include "in_fresh_process.hpp"
 #include "formula/equality.hpp"
 #include "formula/lasso.hpp"
 #include "formula/negation.hpp"
@@ -150,23 +150,9 @@ std::size_t stackTouched(const std::function<void()>& work) {
   return static_cast<std::size_t>(resident.end() - lowest) * page;
 }
 
-// In a fresh child: the stack one path touched on one shape and depth.
-std::size_t measuredInChild(const Path& path, const Shape& shape, std::size_t levels) {
-  int channel[2];
-  if (pipe(channel) != 0) return 0;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const std::size_t touched = stackTouched([&] { path.run(shape, levels); });
-    [[maybe_unused]] const ssize_t written = write(channel[1], &touched, sizeof touched);
-    _exit(0);
-  }
-  close(channel[1]);
-  std::size_t touched = 0;
-  [[maybe_unused]] const ssize_t got = read(channel[0], &touched, sizeof touched);
-  close(channel[0]);
-  waitpid(child, nullptr, 0);
-  return touched;
+// In a fresh process: the stack one path touched on one shape and depth.
+std::size_t measured(const Path& path, const Shape& shape, std::size_t levels) {
+  return kelm::bench::inFreshProcess([&] { return stackTouched([&] { path.run(shape, levels); }); });
 }
 
 }  // namespace
@@ -187,8 +173,8 @@ int main(int argc, char** argv) {
     double worst = 0;
     for (const auto& shape : kShapes) {
       if (!onlyShape.empty() && onlyShape != shape.name) continue;
-      const double shallow = static_cast<double>(measuredInChild(path, shape, path.shallow));
-      const double deep = static_cast<double>(measuredInChild(path, shape, path.deep));
+      const double shallow = static_cast<double>(measured(path, shape, path.shallow));
+      const double deep = static_cast<double>(measured(path, shape, path.deep));
       const double perLevel = (deep - shallow) / static_cast<double>(path.deep - path.shallow);
       worst = std::max(worst, perLevel);
       std::printf(" %9.0f", perLevel);
