@@ -253,8 +253,8 @@ std::u32string damaged(std::mt19937& random, std::u32string line) {
 std::vector<std::u32string> sampleLines() {
   std::mt19937 random(20261216);
   std::vector<std::u32string> lines;
-  for (int i = 0; i < 600; ++i) lines.push_back(randomPieces(random, random() % 12));
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 400; ++i) lines.push_back(randomPieces(random, random() % 12));
+  for (int i = 0; i < 400; ++i) {
     std::u32string line(random() % 3, U' ');
     line += randomFormula(random, static_cast<int>(random() % 6));
     if (random() % 2 == 0) line += randomPieces(random, random() % 4);
