@@ -1,15 +1,22 @@
 #include "app/large_stack.hpp"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <exception>
-#include <stdexcept>
+#include <limits>
 
 namespace kelm {
 
 namespace {
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kUsualStackBytes = std::size_t{8} << 20U;
+
 struct Job {
-  const std::function<int()>* work;
+  const std::function<int(std::size_t)>* work;
+  std::size_t stackBytes;
   int result = 0;
   std::exception_ptr error;
 };
@@ -17,28 +24,56 @@ struct Job {
 void* runJob(void* arg) {
   auto* job = static_cast<Job*>(arg);
   try {
-    job->result = (*job->work)();
+    job->result = (*job->work)(job->stackBytes);
   } catch (...) {
     job->error = std::current_exception();
   }
   return nullptr;
 }
+
+// Starts the job on a thread with a stack of `bytes`; false when the
+// machine refuses.
+bool started(Job& job, std::size_t bytes, pthread_t& thread) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  job.stackBytes = bytes;
+  const bool ok = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, runJob, &job) == 0;
+  pthread_attr_destroy(&attr);
+  return ok;
+}
+
+std::size_t limitOf(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 }  // namespace
 
-int runWithLargeStack(const std::function<int()>& work) {
-  Job job{&work, 0, nullptr};
-  pthread_attr_t attr;
+std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
+  std::size_t bytes = kWorkStackBytes;
+  while (bytes > kSmallestWorkStackBytes && bytes > addressSpaceCap / 2) bytes /= 2;
+  std::vector<std::size_t> sizes;
+  for (; bytes >= kSmallestWorkStackBytes; bytes /= 2) sizes.push_back(bytes);
+  return sizes;
+}
+
+std::size_t callingThreadStackBytes(std::size_t stackLimit) { return std::min(stackLimit, kUsualStackBytes); }
+
+int runOnLargeStack(const std::function<int(std::size_t)>& work) {
+  Job job{&work, 0, 0, nullptr};
   pthread_t thread;
-  bool started = pthread_attr_init(&attr) == 0;
-  if (started) {
-    started = pthread_attr_setstacksize(&attr, kWorkStackBytes) == 0 &&
-              pthread_create(&thread, &attr, runJob, &job) == 0;
-    pthread_attr_destroy(&attr);
+  for (const std::size_t bytes : stackSizesToTry(limitOf(RLIMIT_AS))) {
+    if (!started(job, bytes, thread)) continue;
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+    return job.result;
   }
-  if (!started) return work();  // no large stack to be had: run on this one
-  pthread_join(thread, nullptr);
-  if (job.error) std::rethrow_exception(job.error);
-  return job.result;
+  return work(callingThreadStackBytes(limitOf(RLIMIT_STACK)));
+}
+
+int runWithLargeStack(const std::function<int()>& work) {
+  return runOnLargeStack([&](std::size_t) { return work(); });
 }
 
 }  // namespace kelm

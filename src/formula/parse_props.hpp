@@ -7,10 +7,9 @@
 // built once and shared; the order of the alternatives decides which reading
 // comes first, and the line reader takes only the first reading of a line.
 //
-// Reading recurses once per level of parentheses, so callers run it on the
-// large stack (`runWithLargeStack`). A line whose reading goes more than
-// `kMaxNesting` parentheses deep gets no formula instead of exhausting that
-// stack.
+// Reading recurses once per level of parentheses, and so does all later
+// work on a formula; a line whose reading goes deeper than the nesting limit
+// in force gets no formula instead of exhausting the stack.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +25,17 @@
 
 namespace kelm {
 
-// The most parentheses that reading a line may have open at once. Operands
-// that are not atoms stand in parentheses, so a formula with this many
-// operators nested inside each other needs no more (one more only when the
-// whole line and its innermost atom are parenthesised, as in "(-(-(p)))").
-// Each level costs about 250 bytes of stack in an optimised build and under
-// 2 KiB in a debug build with the sanitizers, so even the deepest line uses
-// a small part of the large stack.
+// The most parentheses that reading a line may have open at once when the
+// stack allows it. Operands that are not atoms stand in parentheses, so a
+// formula with this many operators nested inside each other needs no more
+// (one more only when the whole line and its innermost atom are
+// parenthesised, as in "(-(-(p)))").
 inline constexpr std::size_t kMaxNesting = 100'000;
+
+// The nesting limit in force: `kMaxNesting` unless lowered. The program
+// lowers it once, before reading, to what the stack it runs on can hold.
+std::size_t nestingLimit();
+void limitNesting(std::size_t levels);  // at most kMaxNesting
 
 // The productions. Each yields at most one reading of a text.
 // A unary formula or an infix formula, after the leading blanks.
@@ -69,7 +71,7 @@ const parse::Parser<Prop>& lineProp();
 // Why a line holds no formula.
 enum class NoFormula {
   NoReading,        // the grammar has no reading of it
-  NestedTooDeeply,  // reading it went past `kMaxNesting` parentheses
+  NestedTooDeeply,  // reading it went past `nestingLimit()` parentheses
 };
 
 // The formula of one line: the value of the first reading of `lineProp`;
@@ -79,7 +81,12 @@ std::variant<Prop, NoFormula> parseLine(parse::Text line);
 struct LineFormula {            // one entry per line that propLines yields, in order
   std::size_t lineNumber;       // 1-based line number in the input
   std::optional<Prop> formula;  // none: the line holds no formula
-  std::string problem;          // why it holds none (empty when it holds one)
+  NoFormula why;                // and why it holds none
+  std::size_t nestingLimit;     // the nesting limit in force when it was read
+
+  // The error text for a line without a formula, naming the line; empty
+  // for a line with one.
+  std::string problem() const;
 };
 
 // Reads every line of the whole input text. Never fails: a line without a

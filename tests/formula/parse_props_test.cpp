@@ -266,11 +266,11 @@ TEST(InputText, LinesAfterAFailingLineAreStillRead) {
   const auto read = parseProps(U"p\n\nq & r\n(p)");
   ASSERT_EQ(read.size(), 4U);
   EXPECT_TRUE(read[0].formula && read[0].formula->same(p));
-  EXPECT_TRUE(read[0].problem.empty());
+  EXPECT_TRUE(read[0].problem().empty());
   EXPECT_FALSE(read[1].formula);
-  EXPECT_EQ(read[1].problem, "line 2 holds no formula");
+  EXPECT_EQ(read[1].problem(), "line 2 holds no formula");
   EXPECT_TRUE(read[2].formula && read[2].formula->same(And(q, r)));
-  EXPECT_EQ(read[3].problem, "line 4 holds no formula");
+  EXPECT_EQ(read[3].problem(), "line 4 holds no formula");
   EXPECT_EQ(std::get<ReadError>(formulasOf(read)).message, "line 2 holds no formula");
 }
 
@@ -315,9 +315,23 @@ TEST(InputText, DeeplyNestedFormulasAreReadUpToTheLimit) {
   ASSERT_EQ(read.size(), 2U);
   EXPECT_FALSE(read[1].formula);
   const std::string tooDeep = "line 2 holds a formula nested more than 100000 parentheses deep";
-  EXPECT_EQ(read[1].problem, tooDeep);
+  EXPECT_EQ(read[1].problem(), tooDeep);
   EXPECT_EQ(std::get<ReadError>(formulasOf(read)).message, tooDeep);
   EXPECT_TRUE(reads(*after, Not(q)));
+}
+
+TEST(InputText, ALoweredLimitIsTheOneReadAndNamed) {
+  limitNesting(5);
+  const auto atTheLimit = parseLine(negations(5));
+  const auto read = parseProps(U"p\n" + negations(6));
+  limitNesting(kMaxNesting + 1);  // never above the normal limit
+  const std::size_t restored = nestingLimit();
+  limitNesting(kMaxNesting);
+
+  EXPECT_TRUE(std::holds_alternative<Prop>(atTheLimit));
+  ASSERT_EQ(read.size(), 2U);
+  EXPECT_EQ(read[1].problem(), "line 2 holds a formula nested more than 5 parentheses deep");
+  EXPECT_EQ(restored, kMaxNesting);
 }
 
 TEST(InputText, NestingIsJudgedOnlyWhereTheReaderLooks) {
