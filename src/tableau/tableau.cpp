@@ -1,6 +1,5 @@
 #include "tableau/tableau.hpp"
 
-#include <algorithm>
 
 #include "formula/text.hpp"
 
