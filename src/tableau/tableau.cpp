@@ -1,6 +1,5 @@
 #include "tableau/tableau.hpp"
 
-
 #include "formula/text.hpp"
 
 namespace kelm {
