@@ -137,7 +137,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   std::vector<Descent> stack;
   stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
   const std::uint64_t loopWorkBefore = loopTestWork();
-  std::uint64_t formulasExamined = 0;
+  std::uint64_t branchWork = 0;
   const auto finish = [&](ModelSearch::Outcome outcome) {
     result.outcome = outcome;
     result.failed = known.newestFirst();
@@ -158,8 +158,8 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
     const Branch b = top.branches[top.next++];
     const PropSet s = b.lastLink().formulas;
     ++result.stats.branchesExamined;
-    formulasExamined += s.size();
-    result.stats.work = formulasExamined + (loopTestWork() - loopWorkBefore);
+    branchWork += s.size() + kBranchWork;
+    result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
     if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {
