@@ -94,17 +94,20 @@ class StructuralOrder {
 
   void spread(Nodes::iterator at, std::uint64_t below) {
     double allowed = 1;
+    // The blocks grow level by level around `at`, each holding the one
+    // before: the nodes counted so far stay counted.
+    auto first = at;
+    auto last = std::next(at);
+    std::size_t count = 1;
     for (unsigned level = 1; level <= 62; ++level) {
       allowed *= 2 / 1.4;
       const std::uint64_t size = std::uint64_t{1} << level;
       const std::uint64_t base = below & ~(size - 1);
-      auto first = at;
-      std::size_t count = 1;
       while (first != nodes_.begin() && internal(*std::prev(first)) >= base) {
         --first;
         ++count;
       }
-      for (auto it = std::next(at); it != nodes_.end() && internal(*it) < base + size; ++it) ++count;
+      for (; last != nodes_.end() && internal(*last) < base + size; ++last) ++count;
       if (static_cast<double>(count) > allowed || count >= size) continue;
       const std::uint64_t gap = size / (count + 1);
       std::uint64_t label = base;

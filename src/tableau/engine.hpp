@@ -6,13 +6,17 @@
 //   consistency.hpp    consistentSet, consistentLastNode and the filters
 //   closures.hpp       dropfulfill, closureG, closureU
 //   truth.hpp          satisf, fulfills
+//   covering.hpp       covers and what a node asks of a covering node
 //   loop_test.hpp      isCycling, loops
+//   path_index.hpp     the loop test's index along the branch
+//   position_lists.hpp lists of branch positions by key
 //   search.hpp         the model search
 //   walks.hpp          the whole-tableau walks
 #pragma once
 
 #include "tableau/closures.hpp"
 #include "tableau/consistency.hpp"
+#include "tableau/covering.hpp"
 #include "tableau/eventualities.hpp"
 #include "tableau/growth.hpp"
 #include "tableau/loop_test.hpp"

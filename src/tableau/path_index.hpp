@@ -49,8 +49,8 @@ class PathIndex {
   bool unprocessedFrom(Prop e, std::size_t from);
 
   // The work done so far: one unit per position added to or dropped from a
-  // list, per look-up and seek in the lists, and per node or formula
-  // examined.
+  // list, per look-up and seek in the lists, per few dozen closure members
+  // read in order, and per node or formula examined.
   std::uint64_t work() const { return work_; }
   void addWork(std::uint64_t units) { work_ += units; }
 

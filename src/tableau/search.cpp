@@ -1,7 +1,6 @@
 #include "tableau/search.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -11,6 +10,7 @@
 #include "formula/lasso.hpp"
 #include "tableau/loop_test.hpp"
 #include "tableau/periods.hpp"
+#include "tableau/position_lists.hpp"
 
 namespace kelm {
 
@@ -18,18 +18,25 @@ namespace {
 
 // A key of a set such that equal sets (same size, members pairwise equal by
 // formula equality in ascending order) have equal keys.
+// A key of a set such that equal sets (same size, members pairwise equal by
+// formula equality in ascending order) have equal keys; kept per set.
 std::uint64_t setEqualityKey(PropSet s) {
-  std::uint64_t key = s.size();
-  for (Prop p : s) key = (key ^ formulaEqualityKey(p)) * 0x9E3779B97F4A7C15ULL;
-  return key;
+  static std::vector<std::uint64_t> known;  // by set id; 0: not yet known
+  if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2, 0);
+  if (known[s.id()] == 0) {
+    std::uint64_t key = s.size();
+    for (Prop p : s) key = (key ^ formulaEqualityKey(p)) * 0x9E3779B97F4A7C15ULL;
+    known[s.id()] = key | 1U;
+  }
+  return known[s.id()];
 }
 
 // The sets known to lead to no model. A set joins at the end of `sets`
 // (the newest is last); a failed descent rolls the list back to where it
-// began. Identical sets are found by a count per set; sets that are equal
-// only by formula equality among the distinct sets of the same key. The
-// version changes whenever the list stops holding exactly the sets it held
-// (a new set, or a roll back).
+// began. Identical sets are found by the places of each set in the list;
+// sets that are equal only by formula equality among the first places of
+// the sets of the same key. The version changes whenever the list stops
+// holding exactly the sets it held (a new set, or a roll back).
 class FailedList {
  public:
   explicit FailedList(const FailedSets& newestFirst) {
@@ -37,9 +44,10 @@ class FailedList {
   }
 
   void add(PropSet s) {
+    const auto place = static_cast<std::uint32_t>(sets_.size());
     sets_.push_back(s);
-    if (++count_[s.id()] == 1) {
-      byKey_[setEqualityKey(s)].push_back(s);
+    if (places_.push(s.id(), place)) {
+      firstPlaces_.push(setEqualityKey(s), place);
       ++version_;
     }
   }
@@ -48,13 +56,10 @@ class FailedList {
 
   void rollBack(std::size_t mark) {
     while (sets_.size() > mark) {
-      auto it = count_.find(sets_.back().id());
-      if (--it->second == 0) {
-        // Its first occurrence: the last distinct set of its key.
-        count_.erase(it);
-        auto same = byKey_.find(setEqualityKey(sets_.back()));
-        same->second.pop_back();
-        if (same->second.empty()) byKey_.erase(same);
+      const PropSet s = sets_.back();
+      places_.pop(s.id());
+      if (places_.find(s.id()).empty()) {
+        firstPlaces_.pop(setEqualityKey(s));
         ++version_;
       }
       sets_.pop_back();
@@ -62,9 +67,9 @@ class FailedList {
   }
 
   bool holdsEqual(PropSet s) const {
-    if (count_.contains(s.id())) return true;
-    const auto same = byKey_.find(setEqualityKey(s));
-    return same != byKey_.end() && std::any_of(same->second.begin(), same->second.end(), [s](PropSet t) { return s == t; });
+    if (!places_.find(s.id()).empty()) return true;
+    const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
+    return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
   }
 
   std::uint64_t version() const { return version_; }
@@ -73,8 +78,8 @@ class FailedList {
 
  private:
   std::vector<PropSet> sets_;
-  std::unordered_map<std::uint32_t, std::size_t> count_;
-  std::unordered_map<std::uint64_t, std::vector<PropSet>> byKey_;  // the distinct sets, by key
+  PositionLists places_;       // set id -> its places in sets_
+  PositionLists firstPlaces_;  // set key -> the first places of the distinct sets of that key
   std::uint64_t version_ = 0;
 };
 
@@ -132,7 +137,7 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   std::vector<Descent> stack;
   stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
   const std::uint64_t loopWorkBefore = loopTestWork();
-  std::uint64_t formulasExamined = 0;
+  std::uint64_t branchWork = 0;
   const auto finish = [&](ModelSearch::Outcome outcome) {
     result.outcome = outcome;
     result.failed = known.newestFirst();
@@ -153,8 +158,8 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
     const Branch b = top.branches[top.next++];
     const PropSet s = b.lastLink().formulas;
     ++result.stats.branchesExamined;
-    formulasExamined += s.size();
-    result.stats.work = formulasExamined + (loopTestWork() - loopWorkBefore);
+    branchWork += s.size() + kBranchWork;
+    result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
     if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentSet(s)) {

@@ -36,12 +36,14 @@ namespace kelm {
 // Sets of last nodes known to lead to no model, newest first.
 using FailedSets = std::vector<PropSet>;
 
-// The most work one search does before it gives up: the formulas of the
-// branches examined (each branch costs at least that much to judge, and its
-// sets that much memory) plus the loop test's work (loopTestWork: its index
-// along the branch, the nodes tried as loop starts, the loops examined). A
-// bound of a few seconds' worth of work and well under a gigabyte of sets.
+// The most work one search does before it gives up: for each branch
+// examined its formulas (each branch costs at least that much to judge, and
+// its sets that much memory) and kBranchWork for making its node, plus the
+// loop test's work (loopTestWork: its index along the branch, the nodes tried
+// as loop starts, the loops examined). A bound of a few seconds' worth of work
+// and well under a gigabyte of sets.
 inline constexpr std::uint64_t kSearchWorkLimit = 60'000'000;
+inline constexpr std::uint64_t kBranchWork = 8;
 
 // What a search did.
 struct SearchStats {

@@ -1,7 +1,5 @@
 #include "tableau/tableau.hpp"
 
-#include <algorithm>
-
 #include "formula/text.hpp"
 
 namespace kelm {

@@ -83,12 +83,6 @@ TEST(ClosureU, ReplacesNextUntilClausesByTheirPartners) {
   for (const UCase& c : cases) EXPECT_EQ(text(closureU(c.later, c.earlier)), text(c.expected)) << c.name;
 }
 
-// Whether the earlier node's formulas cover the later node's, as the loop
-// test compares them.
-bool covers(PropSet earlier, PropSet later) {
-  return isSubsetOf(dropfulfill(closureU(later, earlier)), closureG(earlier));
-}
-
 TEST(Closures, TheCoveringComparison) {
   const Prop clause = Next(U(Not(r), q));
   const PropSet later = set({p, Gp, Next(Gp), Next(U(Or(Not(r), Not(s)), q))});

@@ -1,0 +1,42 @@
+#include "tableau/position_lists.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+namespace kelm {
+namespace {
+
+// Lists grow and shrink at their ends, in any order of keys, over enough
+// keys that slots collide and freed slots must be refilled by the entries
+// after them; every list is compared with a plain map after every few steps.
+TEST(PositionLists, AgreeWithAPlainMapOfLists) {
+  std::mt19937 rng(7);
+  PositionLists lists;
+  std::map<std::uint64_t, std::vector<std::uint32_t>> expected;
+  std::vector<std::uint64_t> held;  // a key per position held
+  for (std::uint32_t step = 0; step < 20000; ++step) {
+    if (held.empty() || rng() % 5 < 3) {
+      const std::uint64_t key = std::uint64_t{rng() % 1500} * 0x100000000ULL + rng() % 2;
+      EXPECT_EQ(lists.push(key, step), expected[key].empty());
+      expected[key].push_back(step);
+      held.push_back(key);
+    } else {
+      const std::size_t at = rng() % held.size();
+      const std::uint64_t key = held[at];
+      held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+      lists.pop(key);
+      expected[key].pop_back();
+    }
+    if (step % 97 != 0) continue;
+    for (const auto& [key, positions] : expected) {
+      const PositionLists::Positions found = lists.find(key);
+      ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), positions) << "key " << key << " at step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelm
