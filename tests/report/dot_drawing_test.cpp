@@ -20,6 +20,8 @@ Prop nexts(int n, Prop f) {
 // The graph of a drawing that ended within its bound.
 DotGraph graphOf(const Drawing& drawing) { return std::get<DotGraph>(drawing); }
 
+bool stopped(const Drawing& drawing) { return std::holds_alternative<DrawingTooLarge>(drawing); }
+
 // The input of a processor, already read.
 InputText given(std::u32string text) {
   return [text = std::move(text)]() -> std::variant<std::u32string, ReportError> { return text; };
@@ -84,6 +86,57 @@ TEST(PrintDot, UnboundedDrawingEndsABranchThatNeverEnds) {
   // A bounded drawing follows that branch down to the limit: depths 0 to 99,
   // and six nodes under the second alternative.
   EXPECT_EQ(graphOf(printDot(singleton(Or(Always(Var('p')), Eventually(Var('q')))), 100)).nodes.size(), 106U);
+}
+
+// Two sets whose tableau has branches that never end without repeating
+// themselves, so that nothing but the work bound ends a drawing without a
+// depth bound, and one whose tableau doubles at every level of its first
+// state.
+const struct {
+  const char* name;
+  PropSet set;
+} kEndlessTableaux[] = {
+    {"p U r, F (G a)", fromList({U(Var('p'), Var('r')), Eventually(Always(Var('a')))})},
+    {"G (q <-> q), p U (G p)", fromList({Always(IFF(Var('q'), Var('q'))), U(Var('p'), Always(Var('p')))})},
+    {"a | -a, ..., l | -l", [] {
+       std::vector<Prop> lines;
+       for (char32_t c = 'a'; c <= 'l'; ++c) lines.push_back(Or(Var(c), Not(Var(c))));
+       return fromList(lines);
+     }()},
+};
+
+TEST(PrintDot, WorkBoundEndsEveryDrawing) {
+  constexpr std::uint64_t bound = 300'000;
+  for (const auto& c : kEndlessTableaux) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(stopped(printDot(c.set, -1, bound)));
+    EXPECT_TRUE(stopped(printDot(c.set, std::numeric_limits<std::int32_t>::max(), bound)));
+    // The bound ends a drawing or leaves it whole, never shorter.
+    EXPECT_EQ(dotText(graphOf(printDot(c.set, 8, bound))), dotText(graphOf(printDot(c.set, 8))));
+  }
+}
+
+TEST(PrintDot, WorkBoundCountsTheText) {
+  // One branch without loops: 300 nodes of up to 1,200 bytes of label each.
+  const PropSet chain = singleton(nexts(300, Var('p')));
+  EXPECT_TRUE(stopped(printDot(chain, -1, 300'000)));
+  EXPECT_EQ(graphOf(printDot(chain, -1, 3'000'000)).nodes.size(), 302U);
+}
+
+TEST(ParseAndShowDot, AsksForTheInputOnlyToDrawANode) {
+  int asked = 0;
+  const InputText undecodable = [&asked]() -> std::variant<std::u32string, ReportError> {
+    ++asked;
+    return ReportError{"<stdin>: line 2 is not valid UTF-8"};
+  };
+  const auto message = [](const ReportResult& r) { return std::get<ReportError>(r).message; };
+  const std::string noNodes = "strict digraph Propositions {\nnode [shape=box];\nedge [nodesep=8];\n}";
+  EXPECT_EQ(std::get<std::string>(parseAndShowDot(undecodable, std::string("0"))), noNodes);
+  EXPECT_EQ(std::get<std::string>(parseAndShowDot(undecodable, std::string("4294967296"))), noNodes);
+  EXPECT_EQ(message(parseAndShowDot(undecodable, std::string("abc"))), "limit \"abc\" is not an integer");
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(message(parseAndShowDot(undecodable, std::int32_t{1})), "<stdin>: line 2 is not valid UTF-8");
+  EXPECT_EQ(asked, 1);
 }
 
 TEST(ParseAndShowDot, LimitFirstThenFormulas) {
