@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "formula/prop_set.hpp"
@@ -34,9 +33,7 @@ namespace kelm {
 inline constexpr std::uint64_t kDrawingWorkLimit = 60'000'000;
 
 // The drawing was stopped by its work bound.
-struct DrawingTooLarge {
-  bool operator==(const DrawingTooLarge&) const = default;
-};
+struct DrawingTooLarge {};
 
 using Drawing = std::variant<DotGraph, DrawingTooLarge>;
 
