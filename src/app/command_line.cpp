@@ -26,24 +26,30 @@ int finish(std::string_view program, const std::optional<IoError>& error) {
   return error ? fail(program, error->message) : kSuccess;
 }
 
+// The whole input, read and decoded.
+std::variant<std::u32string, ReportError> textOf(const OpenInput& input) {
+  const auto bytes = input.readAll();
+  if (const auto* error = std::get_if<IoError>(&bytes)) return ReportError{error->message};
+  auto text = decodeUtf8(std::get<std::string>(bytes));
+  if (const auto* invalid = std::get_if<InvalidUtf8>(&text)) {
+    return ReportError{input.name() + ": line " + std::to_string(invalid->lineNumber) + " is not valid UTF-8"};
+  }
+  return std::move(std::get<std::u32string>(text));
+}
+
 int run(std::string_view program, std::span<const std::string> arguments) {
   const HandlerResult chosen = optionsOf(arguments);
   if (std::holds_alternative<VersionRequest>(chosen)) return finish(program, writeStandardOutput("Kelm\n"));
   const Options& options = std::get<Options>(chosen);
 
-  const auto input = readInput(options.optInput);
-  if (const auto* error = std::get_if<IoError>(&input)) return fail(program, error->message);
-  const InputBytes& bytes = std::get<InputBytes>(input);
+  const auto opened = openInput(options.optInput);
+  if (const auto* error = std::get_if<IoError>(&opened)) return fail(program, error->message);
+  const OpenInput& input = std::get<OpenInput>(opened);
 
-  const auto text = decodeUtf8(bytes.bytes);
-  if (const auto* invalid = std::get_if<InvalidUtf8>(&text)) {
-    return fail(program, bytes.name + ": line " + std::to_string(invalid->lineNumber) + " is not valid UTF-8");
-  }
-
-  const ReportResult result = options.optProcess(std::get<std::u32string>(text), options.optLimit);
+  const ReportResult result = options.optProcess([&input] { return textOf(input); }, options.optLimit);
   if (const auto* error = std::get_if<ReportError>(&result)) return fail(program, error->message);
 
-  return finish(program, writeOutput(options.optOutput, std::get<std::string>(result), bytes.identity));
+  return finish(program, writeOutput(options.optOutput, std::get<std::string>(result), input.identity()));
 }
 
 }  // namespace

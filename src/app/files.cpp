@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kelm {
 
@@ -20,7 +21,7 @@ IoError systemError(std::string_view name, int error) {
 }
 
 // Reads to the end; the error number of a failed read, or 0.
-int readAll(int fd, std::string& bytes) {
+int readToEnd(int fd, std::string& bytes) {
   std::array<char, 1 << 16> buffer{};
   for (;;) {
     const ssize_t count = ::read(fd, buffer.data(), buffer.size());
@@ -46,19 +47,20 @@ int writeAll(int fd, std::string_view text) {
   return 0;
 }
 
-std::variant<InputBytes, IoError> readFile(const std::string& name) {
+std::variant<OpenInput, IoError> openFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return systemError(name, errno);
   struct stat status {};
-  InputBytes input{name, "", std::nullopt};
   int error = ::fstat(fd, &status) == 0 ? 0 : errno;
-  if (error == 0) {
-    if (S_ISREG(status.st_mode)) input.identity = FileIdentity{status.st_dev, status.st_ino};
-    error = readAll(fd, input.bytes);
+  // A directory opens for reading but has no text: it is no input file.
+  if (error == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+  if (error != 0) {
+    ::close(fd);
+    return systemError(name, error);
   }
-  ::close(fd);
-  if (error != 0) return systemError(name, error);
-  return input;
+  std::optional<FileIdentity> identity;
+  if (S_ISREG(status.st_mode)) identity = FileIdentity{status.st_dev, status.st_ino};
+  return OpenInput(name, fd, true, identity);
 }
 
 std::optional<IoError> writeFile(const std::string& name, std::string_view text,
@@ -85,11 +87,27 @@ std::optional<IoError> writeFile(const std::string& name, std::string_view text,
 
 }  // namespace
 
-std::variant<InputBytes, IoError> readInput(const InputAction& action) {
-  if (action.file) return readFile(*action.file);
-  InputBytes input{"<stdin>", "", std::nullopt};
-  if (const int error = readAll(kStandardInput, input.bytes); error != 0) return systemError(input.name, error);
-  return input;
+OpenInput::OpenInput(std::string name, int fd, bool owned, std::optional<FileIdentity> identity)
+    : name_(std::move(name)), fd_(fd), owned_(owned), identity_(identity) {}
+
+OpenInput::OpenInput(OpenInput&& other) noexcept
+    : name_(std::move(other.name_)), fd_(other.fd_), owned_(other.owned_), identity_(other.identity_) {
+  other.owned_ = false;
+}
+
+OpenInput::~OpenInput() {
+  if (owned_) ::close(fd_);
+}
+
+std::variant<std::string, IoError> OpenInput::readAll() const {
+  std::string bytes;
+  if (const int error = readToEnd(fd_, bytes); error != 0) return systemError(name_, error);
+  return bytes;
+}
+
+std::variant<OpenInput, IoError> openInput(const InputAction& action) {
+  if (action.file) return openFile(*action.file);
+  return OpenInput("<stdin>", kStandardInput, false, std::nullopt);
 }
 
 std::optional<IoError> writeOutput(const OutputAction& action, std::string_view text,

@@ -22,18 +22,36 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-struct InputBytes {
-  std::string name;                       // the file's name, or "<stdin>"
-  std::string bytes;                      // the whole input
-  std::optional<FileIdentity> identity;  // for a named regular file
-};
-
 struct IoError {
   std::string message;
 };
 
-// Reads the whole input that the action names.
-std::variant<InputBytes, IoError> readInput(const InputAction& action);
+// An input that is open but not yet read. Opening it is the run's first
+// access to the input; its bytes are read only when a processor asks for
+// them, so a processor that needs none never meets a read error.
+class OpenInput {
+ public:
+  OpenInput(std::string name, int fd, bool owned, std::optional<FileIdentity> identity);
+  OpenInput(OpenInput&& other) noexcept;
+  OpenInput& operator=(OpenInput&&) = delete;
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+  ~OpenInput();
+
+  const std::string& name() const { return name_; }                         // the file's name, or "<stdin>"
+  const std::optional<FileIdentity>& identity() const { return identity_; }  // for a named regular file
+  // Reads the input to its end.
+  std::variant<std::string, IoError> readAll() const;
+
+ private:
+  std::string name_;
+  int fd_;
+  bool owned_;  // a named file, closed with this input; standard input is not
+  std::optional<FileIdentity> identity_;
+};
+
+// Opens the input that the action names: the named file, or standard input.
+std::variant<OpenInput, IoError> openInput(const InputAction& action);
 
 // Writes the text, unchanged, where the action says. A named file is opened
 // only now, when the whole result exists, and is not emptied before it is

@@ -32,7 +32,7 @@ HandlerResult setLimit(const Options& options, std::string_view text) {
 
 }  // namespace
 
-const Options defaultOptions{InputAction{}, OutputAction{}, parseAndShowModel, Limit{kDefaultLimit}};
+const Options defaultOptions{InputAction{}, OutputAction{}, withWholeText<parseAndShowModel>, Limit{kDefaultLimit}};
 
 const std::array<OptionDescription, 5> optionTable{{
     {{'v', "version", false}, "", "show version number", showVersion},

@@ -1,5 +1,9 @@
 #include "report/dot_drawing.hpp"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "formula/parse_props.hpp"
 #include "report/limit.hpp"
 #include "report/set_text.hpp"
@@ -22,6 +26,29 @@ std::int32_t lessOne(std::int32_t limit) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(limit) - 1U);
 }
 
+// What a node's statements add to the text: its label twice (label and
+// texlbl), the rule on the edge into it, and the identifiers and syntax
+// around them.
+std::uint64_t statementBytes(const DotNode& node, const std::string& rule) {
+  constexpr std::uint64_t syntax = 64;
+  return 2 * node.label.size() + rule.size() + syntax;
+}
+
+// The work of the branch's loop test beyond its scan for a loop start: a
+// loop that passes a temporal step is walked from the earliest node covering
+// the last one to the last, and the formulas of its nodes are examined. A
+// branch whose last node holds no formula is not looked at further.
+std::uint64_t loopWork(const Branch& branch) {
+  const BranchLink& last = branch.lastLink();
+  if (null(last.formulas)) return 0;
+  const std::optional<std::size_t> start = earliestCoveringPosition(branch);
+  if (!start || last.lastStateStart <= *start) return 0;
+  std::uint64_t work = 0;
+  for (const BranchLink* link = &last; link != nullptr && link->position >= *start; link = link->parent.get())
+    work += 1 + link->formulas.size();
+  return work;
+}
+
 // A list of sibling branches still to draw, with what they share.
 struct Siblings {
   Tableau branches;
@@ -39,20 +66,21 @@ std::string nodeLabel(const TableauNode& node) {
          showSetProp(node.eventualies) + std::string(bar) + showSetProp(node.selected);
 }
 
-std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau branches, double parent, double me,
-                                                                      std::int32_t limit) {
-  std::vector<DotNode> nodes;
-  std::vector<DotEdge> edges;
+Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t limit, std::uint64_t workLimit) {
+  DotGraph graph;
+  if (limit == 0) return graph;
   // Only a drawing without a depth bound can follow a branch forever; there
   // a branch that provably never ends is drawn as a leaf once it has shown
   // its repeating period.
   std::optional<NeverEndingWatch> watch;
   if (limit < 0) watch.emplace();
+  const std::uint64_t candidatesBefore = coveringCandidatesTried();
+  std::uint64_t work = 0;
   std::vector<Siblings> pending;
   pending.push_back({std::move(branches), 0, parent, me, limit});
   while (!pending.empty()) {
     Siblings& top = pending.back();
-    if (top.limit == 0 || top.next == top.branches.size()) {
+    if (top.next == top.branches.size()) {
       pending.pop_back();
       if (watch && !pending.empty()) watch->leaveChildren();
       continue;
@@ -63,29 +91,40 @@ std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau br
     const std::int32_t childLimit = lessOne(top.limit);
     top.next += 1;
     top.nextId = id + 1;
-    nodes.push_back({id, nodeLabel(branch.last())});
-    if (from != 0) edges.push_back({from, id, branch.last().rule.text()});
-    if (isLeaf(branch)) {
+    const std::string rule = branch.last().rule.text();
+    graph.nodes.push_back({id, nodeLabel(branch.last())});
+    work += statementBytes(graph.nodes.back(), rule);
+    if (from != 0) graph.edges.push_back({from, id, rule});
+    const bool leaf = isLeaf(branch);
+    work += loopWork(branch);
+    if (work + (coveringCandidatesTried() - candidatesBefore) > workLimit) return DrawingTooLarge{};
+    if (leaf) {
       if (watch) watch->leaf(branch);
-    } else if (!watch || !watch->expand(branch)) {
+    } else if (childLimit != 0 && (!watch || !watch->expand(branch))) {
       pending.push_back({splitTemp(branch), 0, id, 2 * id, childLimit});
     }
   }
-  return {std::move(nodes), std::move(edges)};
+  return graph;
 }
 
-DotGraph printDot(PropSet s, std::int32_t limit) {
-  auto [nodes, edges] = allBranchesDots(initTableau(s), 0, 1, limit);
-  return {std::move(nodes), std::move(edges)};
+Drawing printDot(PropSet s, std::int32_t limit, std::uint64_t workLimit) {
+  return allBranchesDots(initTableau(s), 0, 1, limit, workLimit);
 }
 
-ReportResult parseAndShowDot(std::u32string_view text, const Limit& limit) {
+ReportResult parseAndShowDot(const InputText& input, const Limit& limit) {
   const std::optional<std::int32_t> value = limitValue(limit);
   if (!value) return ReportError{"limit \"" + std::get<std::string>(limit) + "\" is not an integer"};
   if (*value == 0) return dotText({});
-  const auto formulas = formulasOf(parseProps(text));
+  const auto text = input();
+  if (const auto* error = std::get_if<ReportError>(&text)) return *error;
+  const auto formulas = formulasOf(parseProps(std::get<std::u32string>(text)));
   if (const auto* error = std::get_if<ReadError>(&formulas)) return ReportError{error->message};
-  return dotText(printDot(fromList(std::get<std::vector<Prop>>(formulas)), *value));
+  const Drawing drawing = printDot(fromList(std::get<std::vector<Prop>>(formulas)), *value);
+  if (std::holds_alternative<DrawingTooLarge>(drawing)) {
+    return ReportError{"the drawing gave up: the tableau of this set is too large to draw to this depth; "
+                       "pass -l N to draw only its first N levels"};
+  }
+  return dotText(std::get<DotGraph>(drawing));
 }
 
 }  // namespace kelm

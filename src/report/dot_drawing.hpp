@@ -5,13 +5,17 @@
 // inconsistent), and every branch ends at the depth the limit allows. The
 // root is node 1 and the children of node m are 2m and 2m + 1, computed as
 // doubles, as the identifiers are written.
+//
+// Some tableaux have no end, or grow faster than any user could read them:
+// a negative limit may follow a branch that never ends without repeating,
+// and a large limit may meet a tableau that doubles at every level. A bound
+// on the work of one drawing therefore stops every drawing that would run
+// for long or fill the memory; the user then asks for fewer levels.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <variant>
 
 #include "formula/prop_set.hpp"
 #include "report/dot_text.hpp"
@@ -20,6 +24,19 @@
 
 namespace kelm {
 
+// The most work one drawing does before it stops, counted in the drawing's
+// own terms: the text of every statement drawn (what its node and formulas
+// cost to compute, to keep and to write), the formulas of the nodes that the
+// loop tests walk, and the earlier nodes they try as loop starts. Each unit
+// costs some tens of nanoseconds, and a byte of text takes about three of
+// memory at the peak: a few seconds of work and a few hundred megabytes.
+inline constexpr std::uint64_t kDrawingWorkLimit = 60'000'000;
+
+// The drawing was stopped by its work bound.
+struct DrawingTooLarge {};
+
+using Drawing = std::variant<DotGraph, DrawingTooLarge>;
+
 // The four sets of a node, props, cprops, eventualies, selected, joined by
 // "  |  ".
 std::string nodeLabel(const TableauNode& node);
@@ -27,18 +44,21 @@ std::string nodeLabel(const TableauNode& node);
 // The node and edge statements of the branches and their subtrees, each list
 // in depth-first pre-order: the first branch gets identifier `me`, its later
 // siblings me + 1, ...; a branch with parent 0 gets no edge. A subtree
-// receives the limit less one per level and is not drawn where it is 0, so a
+// receives the limit less one per level and is not drawn where it is 0; a
+// node whose children would get 0 is drawn without computing them. A
 // negative limit draws down to the leaves; a branch that provably never ends
 // is then drawn as a leaf where its repetition is recognised. Keeps its own
-// stack, so the depth of the tableau does not reach the call stack.
-std::pair<std::vector<DotNode>, std::vector<DotEdge>> allBranchesDots(Tableau branches, double parent, double me,
-                                                                      std::int32_t limit);
+// stack, so the depth of the tableau does not reach the call stack. Stops
+// when its work passes `workLimit`.
+Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t limit,
+                        std::uint64_t workLimit = kDrawingWorkLimit);
 
 // The drawing of the tableau of s.
-DotGraph printDot(PropSet s, std::int32_t limit);
+Drawing printDot(PropSet s, std::int32_t limit, std::uint64_t workLimit = kDrawingWorkLimit);
 
-// The DOT text of the input's tableau. The limit is converted first, and with
-// a limit of 0 the input is not read at all.
-ReportResult parseAndShowDot(std::u32string_view text, const Limit& limit);
+// The DOT text of the input's tableau. The limit is converted first; with a
+// limit of 0 the input is not read at all, so neither its formulas nor its
+// bytes can fail the run.
+ReportResult parseAndShowDot(const InputText& input, const Limit& limit);
 
 }  // namespace kelm

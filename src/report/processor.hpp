@@ -1,11 +1,12 @@
 // What the command line hands a processor and gets back from it.
 //
-// A processor turns the whole input text and the limit into the whole result
-// text, or into an error that the command line reports; it does no input or
-// output itself.
+// A processor turns the input text and the limit into the whole result text,
+// or into an error that the command line reports; it does no input or output
+// itself.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,20 @@ struct ReportError {
 
 using ReportResult = std::variant<std::string, ReportError>;
 
-using Processor = ReportResult (*)(std::u32string_view text, const Limit& limit);
+// The whole input text, read and decoded when a processor first asks for it,
+// or why it could not be: a processor that needs no formula never asks, so
+// neither the input's reading nor its bytes can fail it.
+using InputText = std::function<std::variant<std::u32string, ReportError>()>;
+
+using Processor = ReportResult (*)(const InputText& input, const Limit& limit);
+
+// The processor that asks for the whole text before anything else and hands
+// it to `process`: for a report that reads every formula before it writes.
+template <ReportResult (*process)(std::u32string_view text, const Limit& limit)>
+ReportResult withWholeText(const InputText& input, const Limit& limit) {
+  const auto text = input();
+  if (const auto* error = std::get_if<ReportError>(&text)) return *error;
+  return process(std::get<std::u32string>(text), limit);
+}
 
 }  // namespace kelm

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,13 @@ TEST(KelmProgram, Drawings) {
   });
 }
 
+TEST(KelmProgram, DrawingWithLimitZeroReadsNoInput) {
+  expectOutputs({
+      {"bytes that are not UTF-8", {"-d", "-l", "0"}, "p\n\xff\n", kNoNodes},
+      {"limit 2^32", {"-d", "-l", "4294967296"}, "\xff", kNoNodes},
+  });
+}
+
 TEST(KelmProgram, OptionsEndToEnd) {
   const std::string reportP = model("State 0:{ p }\nState 1:{  }\nCycle starts at the state 1");
   expectOutputs({
@@ -252,6 +260,15 @@ TEST(KelmProgram, Failures) {
       {"limit with a fraction", {"-d", "-l", "1.0"}, "p\n", "limit \"1.0\" is not an integer"},
       {"limit with a negative exponent", {"-d", "-l", "1e-1"}, "p\n", "limit \"1e-1\" is not an integer"},
       {"limit with trailing letters", {"-d", "-l", "12abc"}, "p\n", "limit \"12abc\" is not an integer"},
+      {"limit checked before the bytes", {"-d", "-l", "abc", "-o", "out.txt"}, "p\n\xff\n",
+       "limit \"abc\" is not an integer"},
+      {"bytes decoded to draw", {"-d", "-l", "1", "-o", "out.txt"}, "p\n\xff\n", "<stdin>: line 2 is not valid UTF-8"},
+      {"bytes decoded for the report whatever the limit", {"-l", "abc"}, "p\n\xff\n",
+       "<stdin>: line 2 is not valid UTF-8"},
+      {"input opened before the limit is converted", {"-d", "-l", "abc", "-i", "missing.txt"}, "",
+       "missing.txt: No such file or directory"},
+      {"input opened even when no formula is read", {"-d", "-l", "0", "-i", "dir", "-o", "out.txt"}, "",
+       "dir: Is a directory"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,6 +284,51 @@ TEST(KelmProgram, Failures) {
     EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
   }
 }
+
+// Drawings whose work reaches the bound: the tableau has branches that never
+// end without repeating (a limit of 2^32 - 1 is -1), or doubles at every
+// level.
+struct EndlessDrawing {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+};
+
+void PrintTo(const EndlessDrawing& c, std::ostream* out) { *out << c.name; }
+
+class KelmEndlessDrawing : public ::testing::TestWithParam<EndlessDrawing> {};
+
+TEST_P(KelmEndlessDrawing, EndsWithAnErrorAndTouchesNoFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+  GTEST_SKIP() << "the bound is reached after a minute here; the engine's tests check it with a smaller one";
+#endif
+  const EndlessDrawing& c = GetParam();
+  const TemporaryDirectory dir;
+  writeFile(dir.path() / "out.txt", "precious\n");
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.end(), {"-o", "out.txt"});
+  const ProgramResult result = kelm(arguments, c.input, dir.path());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors,
+            "kelm: the drawing gave up: the tableau of this set is too large to draw to this depth; "
+            "pass -l N to draw only its first N levels\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(readFile(dir.path() / "out.txt"), "precious\n");
+}
+
+std::string orLines(char last) {
+  std::string lines;
+  for (char c = 'a'; c <= last; ++c) lines += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, KelmEndlessDrawing,
+                         ::testing::Values(EndlessDrawing{"until", {"-d", "-l", "-1"}, "p U r\nF (G a)\n"},
+                                           EndlessDrawing{"always", {"-d", "-l", "4294967295"},
+                                                          "G (q <-> q)\np U (G p)\n"},
+                                           EndlessDrawing{"doubling", {"-d"}, orLines('t')}),
+                         [](const ::testing::TestParamInfo<EndlessDrawing>& info) { return info.param.name; });
 
 TEST(KelmProgram, WriteErrorsAreFailures) {
   ProgramResult r = kelm({"-o", "/dev/full"}, "p\n");

@@ -8,13 +8,16 @@
 namespace kelm {
 namespace {
 
+// The model report, which reads the whole input first.
+constexpr Processor model = withWholeText<parseAndShowModel>;
+
 Options withChanges(std::optional<std::string> input, std::optional<std::string> output, Processor process,
                     Limit limit) {
   return Options{InputAction{std::move(input)}, OutputAction{std::move(output)}, process, std::move(limit)};
 }
 
 TEST(Options, DefaultsAndTable) {
-  EXPECT_EQ(defaultOptions, withChanges(std::nullopt, std::nullopt, parseAndShowModel, std::int32_t{100}));
+  EXPECT_EQ(defaultOptions, withChanges(std::nullopt, std::nullopt, model, std::int32_t{100}));
   std::string letters;
   for (const OptionDescription& row : optionTable) letters += row.syntax.shortName;
   EXPECT_EQ(letters, "viodl");
@@ -31,12 +34,12 @@ TEST(Options, LaterOptionsOverrideEarlierOnes) {
       {"no arguments", {}, defaultOptions},
       {"all four fields", {"-i", "a", "-o", "b", "-d", "-l", "7"},
        withChanges("a", "b", parseAndShowDot, std::string("7"))},
-      {"limit text kept unconverted", {"-l", "abc"}, withChanges(std::nullopt, std::nullopt, parseAndShowModel,
+      {"limit text kept unconverted", {"-l", "abc"}, withChanges(std::nullopt, std::nullopt, model,
                                                                  std::string("abc"))},
-      {"last limit", {"-l", "abc", "-l", "3"}, withChanges(std::nullopt, std::nullopt, parseAndShowModel,
+      {"last limit", {"-l", "abc", "-l", "3"}, withChanges(std::nullopt, std::nullopt, model,
                                                           std::string("3"))},
-      {"last input", {"-i", "a", "-i", "b"}, withChanges("b", std::nullopt, parseAndShowModel, std::int32_t{100})},
-      {"last output", {"-o", "a", "--output=b"}, withChanges(std::nullopt, "b", parseAndShowModel, std::int32_t{100})},
+      {"last input", {"-i", "a", "-i", "b"}, withChanges("b", std::nullopt, model, std::int32_t{100})},
+      {"last output", {"-o", "a", "--output=b"}, withChanges(std::nullopt, "b", model, std::int32_t{100})},
       {"missing limit keeps 100", {"-d", "-l"}, withChanges(std::nullopt, std::nullopt, parseAndShowDot,
                                                            std::int32_t{100})},
       {"non-option ends the options", {"notes.txt", "-d"}, defaultOptions},

@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace kelm::testing {
 
@@ -32,6 +36,27 @@ int openOrDie(const std::filesystem::path& path, int flags) {
   if (!run.workingDirectory.empty() && ::chdir(run.workingDirectory.c_str()) != 0) ::_exit(127);
   ::execv(run.program.c_str(), argv.data());
   ::_exit(127);
+}
+
+// Waits for the child to end, killing it at the deadline. Polls, first often
+// so that short runs end at once, then every 10 ms.
+std::pair<int, bool> waitOrKill(pid_t child, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto pause = std::chrono::microseconds(100);
+  bool killed = false;
+  int status = 0;
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, killed ? 0 : WNOHANG);
+    if (ended == child) return {status, killed};
+    if (ended < 0 && errno != EINTR) throw std::runtime_error("cannot wait for the program");
+    if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+      ::kill(child, SIGKILL);
+      killed = true;
+      continue;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(10'000));
+  }
 }
 
 }  // namespace
@@ -79,12 +104,9 @@ ProgramResult runProgram(const ProgramRun& run) {
   ::close(out);
   ::close(err);
   if (child < 0) throw std::runtime_error("cannot fork");
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("cannot wait for the program");
-  }
+  const auto [status, timedOut] = waitOrKill(child, run.timeout);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          run.standardOutputFile ? "" : readFile(files.path() / "out"), readFile(files.path() / "err")};
+          run.standardOutputFile ? "" : readFile(files.path() / "out"), readFile(files.path() / "err"), timedOut};
 }
 
 }  // namespace kelm::testing

@@ -1,6 +1,7 @@
 // Runs a program as a child process, for the end-to-end tests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,12 +18,14 @@ struct ProgramRun {
   std::filesystem::path workingDirectory{};         // the current one when empty
   std::optional<std::string> standardOutputFile{};  // e.g. "/dev/full"; captured when none
   bool closeStandardOutput = false;
+  std::chrono::seconds timeout{60};  // then the program is killed: no test hangs the suite
 };
 
 struct ProgramResult {
   int exitStatus;  // -1 when the program did not exit normally
   std::string output;
   std::string errors;
+  bool timedOut;  // killed at the run's timeout
 };
 
 ProgramResult runProgram(const ProgramRun& run);
