@@ -122,7 +122,8 @@ const std::vector<Path>& paths() {
       {"model report", 300, 900,
        [](const Shape& s, std::size_t n) { kelm::parseAndShowModel(line(s, n, U"p"), kelm::Limit{100}); }},
       {"drawing", 300, 900,
-       [](const Shape& s, std::size_t n) { kelm::parseAndShowDot(line(s, n, U"p"), kelm::Limit{4}); }},
+       [](const Shape& s, std::size_t n) { const std::u32string text = line(s, n, U"p");
+         kelm::parseAndShowDot([&] { return std::variant<std::u32string, kelm::ReportError>(text); }, kelm::Limit{4}); }},
   };
   return all;
 }

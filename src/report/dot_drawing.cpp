@@ -34,21 +34,6 @@ std::uint64_t statementBytes(const DotNode& node, const std::string& rule) {
   return 2 * node.label.size() + rule.size() + syntax;
 }
 
-// The work of the branch's loop test beyond its scan for a loop start: a
-// loop that passes a temporal step is walked from the earliest node covering
-// the last one to the last, and the formulas of its nodes are examined. A
-// branch whose last node holds no formula is not looked at further.
-std::uint64_t loopWork(const Branch& branch) {
-  const BranchLink& last = branch.lastLink();
-  if (null(last.formulas)) return 0;
-  const std::optional<std::size_t> start = earliestCoveringPosition(branch);
-  if (!start || last.lastStateStart <= *start) return 0;
-  std::uint64_t work = 0;
-  for (const BranchLink* link = &last; link != nullptr && link->position >= *start; link = link->parent.get())
-    work += 1 + link->formulas.size();
-  return work;
-}
-
 // A list of sibling branches still to draw, with what they share.
 struct Siblings {
   Tableau branches;
@@ -74,7 +59,7 @@ Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t
   // its repeating period.
   std::optional<NeverEndingWatch> watch;
   if (limit < 0) watch.emplace();
-  const std::uint64_t candidatesBefore = coveringCandidatesTried();
+  const std::uint64_t loopWorkBefore = loopTestWork();
   std::uint64_t work = 0;
   std::vector<Siblings> pending;
   pending.push_back({std::move(branches), 0, parent, me, limit});
@@ -96,8 +81,7 @@ Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t
     work += statementBytes(graph.nodes.back(), rule);
     if (from != 0) graph.edges.push_back({from, id, rule});
     const bool leaf = isLeaf(branch);
-    work += loopWork(branch);
-    if (work + (coveringCandidatesTried() - candidatesBefore) > workLimit) return DrawingTooLarge{};
+    if (work + (loopTestWork() - loopWorkBefore) > workLimit) return DrawingTooLarge{};
     if (leaf) {
       if (watch) watch->leaf(branch);
     } else if (childLimit != 0 && (!watch || !watch->expand(branch))) {
