@@ -42,9 +42,9 @@ int checked(int root) {
 // Growth of the node table per resize, and the operation caches' size as a
 // fraction of it.
 constexpr int kInitialNodes = 10007;
-constexpr int kInitialCache = 2003;
+constexpr int kInitialCache = 2503;
 constexpr int kMaxIncrease = 1 << 20;
-constexpr int kCacheRatio = 8;
+constexpr int kCacheRatio = 4;
 
 }  // namespace
 
@@ -76,6 +76,8 @@ Bdd Bdd::operator&(const Bdd& other) const { return Bdd(checked(bdd_and(root_, o
 Bdd Bdd::operator|(const Bdd& other) const { return Bdd(checked(bdd_or(root_, other.root_))); }
 Bdd Bdd::iff(const Bdd& other) const { return Bdd(checked(bdd_biimp(root_, other.root_))); }
 Bdd Bdd::minus(const Bdd& other) const { return Bdd(checked(bdd_apply(root_, other.root_, bddop_diff))); }
+
+std::size_t Bdd::nodeCount() const { return static_cast<std::size_t>(bdd_nodecount(root_)); }
 
 Bdd Bdd::andExists(const Bdd& other, const Bdd& cube) const {
   return Bdd(checked(bdd_appex(root_, other.root_, bddop_and, cube.root_)));

@@ -52,6 +52,8 @@ class Bdd {
   // The part of this diagram outside `other`.
   Bdd minus(const Bdd& other) const;
   bool intersects(const Bdd& other) const { return !(*this & other).isFalse(); }
+  // Number of nodes of this diagram.
+  std::size_t nodeCount() const;
 
   // Exists `cube`'s variables of (this and other), in one pass.
   Bdd andExists(const Bdd& other, const Bdd& cube) const;

@@ -39,6 +39,7 @@ class Structure {
   // The current-state variables, as a cube.
   const Bdd& currentCube() const { return currentCube_; }
   int varCount() const { return varCount_; }
+  const Bdd& transition() const { return transition_; }
   // The value of an elementary variable at a state: its current copy.
   static int currentVar(std::size_t elementary) { return static_cast<int>(2 * elementary); }
 
