@@ -38,7 +38,7 @@ std::vector<Bdd> shortestPath(const Structure& structure, const Bdd& start, cons
   if (!layers.back().intersects(target)) throw std::logic_error("the decider's witness lost its way");
   std::vector<Bdd> path(layers.size());
   path.back() = pick(structure, layers.back() & target);
-  for (std::size_t i = layers.size() - 1; i-- > 0;) path[i] = pick(structure, layers[i] & structure.pre(path[i + 1]));
+  for (std::size_t i = layers.size() - 1; i-- > 0;) path[i] = pick(structure, layers[i] & structure.preOfState(path[i + 1]));
   return path;
 }
 
