@@ -42,9 +42,9 @@ int checked(int root) {
 // Growth of the node table per resize, and the operation caches' size as a
 // fraction of it.
 constexpr int kInitialNodes = 10007;
-constexpr int kInitialCache = 2003;
+constexpr int kInitialCache = 2503;
 constexpr int kMaxIncrease = 1 << 20;
-constexpr int kCacheRatio = 8;
+constexpr int kCacheRatio = 4;
 
 }  // namespace
 
@@ -77,12 +77,20 @@ Bdd Bdd::operator|(const Bdd& other) const { return Bdd(checked(bdd_or(root_, ot
 Bdd Bdd::iff(const Bdd& other) const { return Bdd(checked(bdd_biimp(root_, other.root_))); }
 Bdd Bdd::minus(const Bdd& other) const { return Bdd(checked(bdd_apply(root_, other.root_, bddop_diff))); }
 
+std::size_t Bdd::nodeCount() const { return static_cast<std::size_t>(bdd_nodecount(root_)); }
+
+Bdd Bdd::exists(const Bdd& cube) const { return Bdd(checked(bdd_exist(root_, cube.root_))); }
+
 Bdd Bdd::andExists(const Bdd& other, const Bdd& cube) const {
   return Bdd(checked(bdd_appex(root_, other.root_, bddop_and, cube.root_)));
 }
 
 Bdd Bdd::renamed(const Renaming& renaming) const {
   return Bdd(checked(bdd_replace(root_, static_cast<bddPair*>(renaming.pair_))));
+}
+
+Bdd Bdd::composed(const Substitution& substitution) const {
+  return Bdd(checked(bdd_veccompose(root_, static_cast<bddPair*>(substitution.pair_))));
 }
 
 Bdd Bdd::pickOne(const Bdd& cube) const { return Bdd(checked(bdd_satoneset(root_, cube.root_, 0))); }
@@ -109,6 +117,15 @@ Renaming::Renaming(const std::vector<int>& from, const std::vector<int>& to) : p
 }
 
 Renaming::~Renaming() { bdd_freepair(static_cast<bddPair*>(pair_)); }
+
+Substitution::Substitution(const std::vector<int>& vars, const std::vector<Bdd>& values) : pair_(bdd_newpair()) {
+  check();
+  if (pair_ == nullptr) throw BddExhausted{"the decider could not allocate a substitution"};
+  for (std::size_t i = 0; i < vars.size(); ++i) bdd_setbddpair(static_cast<bddPair*>(pair_), vars[i], values[i].root_);
+  check();
+}
+
+Substitution::~Substitution() { bdd_freepair(static_cast<bddPair*>(pair_)); }
 
 BddSession::BddSession(int varCount, std::size_t maxNodes) {
   if (bdd_isrunning() != 0) throw BddExhausted{"the decider's diagram library is already in use"};

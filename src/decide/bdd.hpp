@@ -52,12 +52,19 @@ class Bdd {
   // The part of this diagram outside `other`.
   Bdd minus(const Bdd& other) const;
   bool intersects(const Bdd& other) const { return !(*this & other).isFalse(); }
+  // Number of nodes of this diagram.
+  std::size_t nodeCount() const;
 
+  // Exists `cube`'s variables of this diagram.
+  Bdd exists(const Bdd& cube) const;
   // Exists `cube`'s variables of (this and other), in one pass.
   Bdd andExists(const Bdd& other, const Bdd& cube) const;
   // The same diagram with variable i renamed to i + shift for every i in
   // the cube's variables (a shift of +1 or -1).
   Bdd renamed(const class Renaming& renaming) const;
+  // The diagram with each variable of the substitution replaced by its
+  // diagram, all at once.
+  Bdd composed(const class Substitution& substitution) const;
   // One assignment of the cube's variables that makes this diagram true, as
   // a full cube: a variable this diagram leaves open is false.
   Bdd pickOne(const Bdd& cube) const;
@@ -69,6 +76,7 @@ class Bdd {
   explicit Bdd(int root);  // takes a new reference to `root`
   int root_ = 0;
   friend class Renaming;
+  friend class Substitution;
 };
 
 // A fixed renaming of variables, made once per session.
@@ -79,6 +87,20 @@ class Renaming {
   Renaming(const Renaming&) = delete;
   Renaming& operator=(const Renaming&) = delete;
   ~Renaming();
+
+ private:
+  void* pair_;
+  friend class Bdd;
+};
+
+// A fixed simultaneous substitution of diagrams for variables.
+class Substitution {
+ public:
+  // Replaces each `vars[i]` with `values[i]`.
+  Substitution(const std::vector<int>& vars, const std::vector<Bdd>& values);
+  Substitution(const Substitution&) = delete;
+  Substitution& operator=(const Substitution&) = delete;
+  ~Substitution();
 
  private:
   void* pair_;

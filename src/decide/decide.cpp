@@ -43,9 +43,9 @@ std::optional<Lasso> search(const std::vector<Prop>& formulas, const decider::El
                             const DecideLimits& limits) {
   const decider::BddSession session(static_cast<int>(2 * e.variables.size()), limits.maxBddNodes);
   const decider::Structure structure(e, formulas, limits.maxSteps);
-  const Bdd fair = decider::fairStates(structure);
-  if (!structure.initial().intersects(fair)) return std::nullopt;
-  return lettersOf(decider::fairLasso(structure, fair), e, structure.varCount());
+  const decider::FairStates states = decider::fairStates(structure);
+  if (states.fair.isFalse()) return std::nullopt;
+  return lettersOf(decider::fairLasso(structure, states), e, structure.varCount());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "decide/elementary.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace kelm::decider {
@@ -13,6 +14,44 @@ std::vector<Prop> operandsOf(Prop f) {
   if (isBinaryKind(f.kind())) return {f.left(), f.right()};
   if (isUnaryKind(f.kind())) return {f.operand()};
   return {};
+}
+
+// Places each carried formula's variable right after the first letter met
+// in a walk of that formula: the next value of a counter's bit then sits
+// beside the bit, and a nest of untils keeps each until beside its letter.
+void placeNearLetters(Elementaries& e) {
+  std::unordered_map<std::uint32_t, int> firstLetter;  // by node id; -1: no letter
+  for (Prop f : e.subformulas) {
+    int letter = f.kind() == Kind::Var ? static_cast<int>(e.letterVariable.at(f.letter())) : -1;
+    for (Prop operand : operandsOf(f))
+      if (letter < 0) letter = firstLetter.at(operand.id());
+    firstLetter.emplace(f.id(), letter);
+  }
+  // Letters were numbered among the carried formulas; rank them apart.
+  std::vector<int> letterRank(e.variables.size(), -1);
+  int letters = 0;
+  for (std::size_t v = 0; v < e.variables.size(); ++v)
+    if (e.variables[v].isLetter) letterRank[v] = letters++;
+  auto key = [&](std::size_t v) {
+    const Elementary& el = e.variables[v];
+    if (el.isLetter) return std::pair{letterRank[v], 0};
+    const int first = firstLetter.at(el.carried.id());
+    return std::pair{first < 0 ? -1 : letterRank[static_cast<std::size_t>(first)], 1};
+  };
+  std::vector<std::size_t> order(e.variables.size());
+  for (std::size_t v = 0; v < order.size(); ++v) order[v] = v;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<Elementary> placed;
+  for (std::size_t v : order) placed.push_back(e.variables[v]);
+  e.variables = std::move(placed);
+  e.letterVariable.clear();
+  e.carriedVariable.clear();
+  for (std::size_t v = 0; v < e.variables.size(); ++v) {
+    if (e.variables[v].isLetter)
+      e.letterVariable.emplace(e.variables[v].letter, v);
+    else
+      e.carriedVariable.emplace(e.variables[v].carried.id(), v);
+  }
 }
 
 }  // namespace
@@ -54,6 +93,7 @@ Elementaries elementariesOf(const std::vector<Prop>& formulas) {
       stack.pop_back();
     }
   }
+  placeNearLetters(out);
   return out;
 }
 

@@ -2,37 +2,48 @@
 
 namespace kelm::decider {
 
-Bdd reachingWithin(const Structure& structure, const Bdd& within, const Bdd& target) {
-  Bdd reached = within & target;
+namespace {
+
+Bdd image(const Structure& structure, Direction direction, const Bdd& states) {
+  return direction == Direction::Forward ? structure.post(states) : structure.pre(states);
+}
+
+}  // namespace
+
+Bdd closure(const Structure& structure, Direction direction, const Bdd& within, const Bdd& from) {
+  Bdd reached = within & from;
   Bdd frontier = reached;
   while (!frontier.isFalse()) {
-    frontier = (structure.pre(frontier) & within).minus(reached);
+    frontier = (image(structure, direction, frontier) & within).minus(reached);
     reached = reached | frontier;
   }
   return reached;
 }
 
-Bdd fairStates(const Structure& structure) {
-  // First the states with any infinite path: dead ends go in one cheap
-  // step each, before the fairness rounds see them.
-  Bdd z = Bdd::constant(true);
+FairStates fairStates(const Structure& structure) {
+  FairStates out;
+  out.reachable = closure(structure, Direction::Forward, Bdd::constant(true), structure.initial());
+  // The Emerson-Lei fixpoint on the reversed steps: first the states with
+  // any infinite reversed path (a cheap step each for the states on no
+  // cycle), then one round per fairness condition until none shrinks it.
+  Bdd z = out.reachable;
   for (;;) {
-    const Bdd smaller = z & structure.pre(z);
+    const Bdd smaller = z & structure.post(z);
     if (smaller.same(z)) break;
     z = smaller;
-    if (!structure.initial().intersects(z)) return Bdd();
   }
-  for (bool changed = true; changed;) {
+  for (bool changed = true; changed && !z.isFalse();) {
     changed = false;
     for (const Bdd& condition : structure.fairness()) {
-      const Bdd smaller = z & structure.pre(reachingWithin(structure, z, condition));
+      const Bdd smaller = z & structure.post(closure(structure, Direction::Forward, z, condition));
       if (smaller.same(z)) continue;
       z = smaller;
       changed = true;
-      if (!structure.initial().intersects(z)) return Bdd();
+      if (z.isFalse()) break;
     }
   }
-  return z;
+  out.fair = z;
+  return out;
 }
 
 }  // namespace kelm::decider

@@ -1,4 +1,12 @@
-// The states from which a fair path of the structure starts.
+// The states on or after a reachable fair cycle of the structure.
+//
+// A set is satisfiable exactly when a fair cycle (a cycle through a state of
+// every fairness condition) is reachable from an initial state. The search
+// for one runs on the reversed steps, restricted to the reachable states:
+// in this structure a step's successors follow from a state by substitution,
+// which diagrams do cheaply, while its predecessors are the range of that
+// substitution, which they do not (on random sets of eight formulas,
+// measured: under 0.2 s forwards against 15 s or more backwards).
 #pragma once
 
 #include "decide/bdd.hpp"
@@ -6,14 +14,20 @@
 
 namespace kelm::decider {
 
-// The states with a fair path that stays in them (the greatest set Z in
-// which every state has, for each fairness condition J, a step into Z from
-// which a path inside Z reaches Z & J). Stops early with the empty set once
-// no initial state is left, since the caller then needs no more.
-Bdd fairStates(const Structure& structure);
+enum class Direction { Forward, Backward };
 
-// Least fixpoint: the states of `within` from which a path inside `within`
-// reaches `target`.
-Bdd reachingWithin(const Structure& structure, const Bdd& within, const Bdd& target);
+// The states of `within` reached from `from` by steps in the direction
+// without leaving `within` (`from`'s states inside `within` included).
+Bdd closure(const Structure& structure, Direction direction, const Bdd& within, const Bdd& from);
+
+struct FairStates {
+  Bdd reachable;  // every state reachable from an initial state
+  // The reachable states with an infinite path of reversed steps, inside
+  // this set, through every fairness condition infinitely often: empty
+  // exactly when no fair cycle is reachable.
+  Bdd fair;
+};
+
+FairStates fairStates(const Structure& structure);
 
 }  // namespace kelm::decider

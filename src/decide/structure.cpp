@@ -72,25 +72,26 @@ Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, s
     : varCount_(static_cast<int>(2 * e.variables.size())), maxSteps_(maxSteps) {
   std::vector<int> current;
   std::vector<int> next;
+  std::vector<int> letters;
   for (std::size_t v = 0; v < e.variables.size(); ++v) {
     current.push_back(currentVar(v));
     next.push_back(nextVar(v));
+    if (e.variables[v].isLetter) letters.push_back(currentVar(v));
   }
   currentCube_ = Bdd::cube(current);
   nextCube_ = Bdd::cube(next);
+  letterCube_ = Bdd::cube(letters);
   toNext_ = std::make_unique<Renaming>(current, next);
-  toCurrent_ = std::make_unique<Renaming>(next, current);
 
   const Holds holds(e);
   initial_ = Bdd::constant(true);
   for (Prop f : formulas) initial_ = initial_ & holds(f);
-  transition_ = Bdd::constant(true);
   for (std::size_t v = 0; v < e.variables.size(); ++v) {
-    const Elementary& el = e.variables[v];
-    if (el.isLetter) continue;
-    const Bdd nextHolds = holds(el.carried).renamed(*toNext_);
-    transition_ = transition_ & Bdd::variable(currentVar(v)).iff(nextHolds);
+    if (e.variables[v].isLetter) continue;
+    carriedVars_.push_back(currentVar(v));
+    carriedHolds_.push_back(holds(e.variables[v].carried));
   }
+  successor_ = std::make_unique<Substitution>(carriedVars_, carriedHolds_);
   for (Prop g : e.eventualities) fairness_.push_back(fairnessOf(g, holds));
   if (fairness_.empty()) fairness_.push_back(Bdd::constant(true));
 }
@@ -100,14 +101,35 @@ void Structure::spendStep() const {
     throw BddExhausted{"the decider reached its step bound (" + std::to_string(maxSteps_) + " steps)"};
 }
 
+const Bdd& Structure::transition() const {
+  if (!hasTransition_) {
+    Bdd t = Bdd::constant(true);
+    for (std::size_t k = 0; k < carriedVars_.size(); ++k)
+      t = t & Bdd::variable(carriedVars_[k]).iff(carriedHolds_[k].renamed(*toNext_));
+    transition_ = t;
+    hasTransition_ = true;
+  }
+  return transition_;
+}
+
 Bdd Structure::pre(const Bdd& states) const {
   spendStep();
-  return transition_.andExists(states.renamed(*toNext_), nextCube_);
+  return transition().andExists(states.renamed(*toNext_), nextCube_);
 }
 
 Bdd Structure::post(const Bdd& states) const {
   spendStep();
-  return transition_.andExists(states, currentCube_).renamed(*toCurrent_);
+  return states.exists(letterCube_).composed(*successor_);
+}
+
+Bdd Structure::preOfState(const Bdd& state) const {
+  spendStep();
+  Bdd out = Bdd::constant(true);
+  for (std::size_t k = 0; k < carriedVars_.size(); ++k) {
+    const Bdd var = Bdd::variable(carriedVars_[k]);
+    out = out & (state.intersects(carriedHolds_[k]) ? var : ~var);
+  }
+  return out;
 }
 
 }  // namespace kelm::decider

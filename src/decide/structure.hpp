@@ -6,8 +6,13 @@
 // `holds` gives, for a subformula, the states at which it holds by its
 // one-step unfolding. A step may go from a state to a next one exactly when
 // every carried formula's variable agrees with that formula's truth in the
-// next state; the relation is kept as one diagram, since on the families
-// measured it stays small and one relational product per image is fastest.
+// next state. So the successors of a set of states are found by substituting
+// each carried formula for its variable (no relation needed), and the
+// predecessors of one state are the one assignment of the carried variables
+// that its truth values give, with the letters open. Only the predecessors
+// of a larger set need the relation over current and next copies; it is
+// built the first time they are asked for (on large random sets it is the
+// most expensive diagram of all, and a decision never needs it).
 // A path of steps is a model when it is fair: each U, F and G subformula g
 // is, infinitely often, either not promised or kept:
 //   a U b and F b: g does not hold, or b holds;
@@ -45,20 +50,27 @@ class Structure {
   // The states with a step into `states`, and the states one step after them.
   Bdd pre(const Bdd& states) const;
   Bdd post(const Bdd& states) const;
+  // The states with a step into one state (a full cube).
+  Bdd preOfState(const Bdd& state) const;
 
  private:
   void spendStep() const;
+  const Bdd& transition() const;
 
   int varCount_;
   std::uint64_t maxSteps_;
   mutable std::uint64_t steps_ = 0;
   Bdd initial_;
-  Bdd transition_;
+  std::vector<int> carriedVars_;      // current copies of the carried formulas' variables
+  std::vector<Bdd> carriedHolds_;     // where each carried formula holds, over current copies
   std::vector<Bdd> fairness_;
   Bdd currentCube_;
   Bdd nextCube_;
+  Bdd letterCube_;
   std::unique_ptr<Renaming> toNext_;
-  std::unique_ptr<Renaming> toCurrent_;
+  std::unique_ptr<Substitution> successor_;
+  mutable Bdd transition_;  // built on first use
+  mutable bool hasTransition_ = false;
 };
 
 }  // namespace kelm::decider

@@ -17,10 +17,13 @@ struct Layers {
 
 // Breadth-first layers from `start` inside `within`, until `target` is met
 // or nothing new is.
-Layers forwardLayers(const Structure& structure, const Bdd& start, const Bdd& within, const Bdd& target) {
+Layers layersFrom(const Structure& structure, Direction direction, const Bdd& start, const Bdd& within,
+                  const Bdd& target) {
   Layers out{{start}, start};
   while (!out.layers.back().intersects(target)) {
-    const Bdd next = (structure.post(out.layers.back()) & within).minus(out.all);
+    const Bdd& last = out.layers.back();
+    const Bdd next =
+        ((direction == Direction::Forward ? structure.post(last) : structure.pre(last)) & within).minus(out.all);
     if (next.isFalse()) break;
     out.all = out.all | next;
     out.layers.push_back(next);
@@ -29,13 +32,13 @@ Layers forwardLayers(const Structure& structure, const Bdd& start, const Bdd& wi
 }
 
 // A shortest path inside `within` from a state of `start` to a state of
-// `target`, as concrete states.
+// `target`, as concrete states. Only single states are stepped back from.
 std::vector<Bdd> shortestPath(const Structure& structure, const Bdd& start, const Bdd& target, const Bdd& within) {
-  const std::vector<Bdd> layers = forwardLayers(structure, start, within, target).layers;
+  const std::vector<Bdd> layers = layersFrom(structure, Direction::Forward, start, within, target).layers;
   if (!layers.back().intersects(target)) throw std::logic_error("the decider's witness lost its way");
   std::vector<Bdd> path(layers.size());
   path.back() = pick(structure, layers.back() & target);
-  for (std::size_t i = layers.size() - 1; i-- > 0;) path[i] = pick(structure, layers[i] & structure.pre(path[i + 1]));
+  for (std::size_t i = layers.size() - 1; i-- > 0;) path[i] = pick(structure, layers[i] & structure.preOfState(path[i + 1]));
   return path;
 }
 
@@ -45,19 +48,19 @@ bool meetsEvery(const Bdd& part, const std::vector<Bdd>& conditions) {
   return true;
 }
 
-// The strongly connected part of a fair cycle reachable from `state`,
-// moving `state` into it.
+// The strongly connected part of a fair cycle that reaches `state`, moving
+// `state` into it.
 Bdd fairPart(const Structure& structure, const Bdd& fair, Bdd& state) {
   for (;;) {
-    const Layers forward = forwardLayers(structure, state, fair, Bdd());
-    // Every path from a state of `forward` back to `state` stays in it.
-    const Bdd part = reachingWithin(structure, forward.all, state);
+    const Layers backward = layersFrom(structure, Direction::Backward, state, fair, Bdd());
+    // Every path from `state` to a state of `backward` stays in it.
+    const Bdd part = closure(structure, Direction::Forward, backward.all, state);
     if (structure.post(state).intersects(part) && meetsEvery(part, structure.fairness())) return part;
-    const Bdd away = forward.all.minus(part);
+    const Bdd away = backward.all.minus(part);
     if (away.isFalse()) throw std::logic_error("the decider's witness found a fair state without a fair cycle");
-    for (std::size_t i = forward.layers.size(); i-- > 0;) {
-      if (forward.layers[i].intersects(away)) {
-        state = pick(structure, forward.layers[i] & away);
+    for (std::size_t i = backward.layers.size(); i-- > 0;) {
+      if (backward.layers[i].intersects(away)) {
+        state = pick(structure, backward.layers[i] & away);
         break;
       }
     }
@@ -66,13 +69,12 @@ Bdd fairPart(const Structure& structure, const Bdd& fair, Bdd& state) {
 
 }  // namespace
 
-StateLasso fairLasso(const Structure& structure, const Bdd& fair) {
-  const Bdd first = pick(structure, structure.initial() & fair);
-  Bdd state = first;
-  const Bdd part = fairPart(structure, fair, state);
+StateLasso fairLasso(const Structure& structure, const FairStates& states) {
+  Bdd state = pick(structure, states.fair);
+  const Bdd part = fairPart(structure, states.fair, state);
 
   StateLasso out;
-  out.states = shortestPath(structure, first, part, fair);
+  out.states = shortestPath(structure, structure.initial(), part, states.reachable);
   out.loopStart = out.states.size() - 1;
   const Bdd entry = out.states.back();
 

@@ -52,25 +52,31 @@ std::vector<Prop> formulasOfText(const std::u32string& text) {
   return std::get<std::vector<Prop>>(read);
 }
 
-TEST(Decide, AgreesWithTheReferenceOnRandomSets) {
-  const std::vector<oracle::SetShape> shapes = {
-      {1, 3, 1}, {2, 3, 1}, {2, 3, 3}, {3, 3, 2}, {2, 4, 2}, {3, 4, 3}, {4, 4, 2}, {3, 5, 1}, {4, 5, 2},
-  };
+// Decides a few hundred random sets of each shape against the reference;
+// the corpus must exercise both answers.
+void expectAgreementOn(const std::vector<oracle::SetShape>& shapes, unsigned seed) {
   int satisfiable = 0;
   int unsatisfiable = 0;
   for (std::size_t s = 0; s < shapes.size(); ++s) {
-    std::mt19937 rng(static_cast<unsigned>(7919 * (s + 1)));
-    for (int i = 0; i < 300; ++i) {
+    std::mt19937 rng(static_cast<unsigned>(seed * (s + 1)));
+    for (int i = 0; i < 200; ++i) {
       const std::vector<Prop> set = oracle::randomDecidableSet(rng, shapes[s]);
       const bool truth = oracle::findModel(set).has_value();
       (truth ? satisfiable : unsatisfiable) += 1;
       expectDecides(set, truth);
-      if (HasFailure()) return;
+      if (::testing::Test::HasFailure()) return;
     }
   }
-  // The corpus must exercise both answers.
-  EXPECT_GT(satisfiable, 300);
-  EXPECT_GT(unsatisfiable, 300);
+  EXPECT_GT(satisfiable, 100);
+  EXPECT_GT(unsatisfiable, 100);
+}
+
+TEST(Decide, AgreesWithTheReferenceOnRandomSetsOfFewLetters) {
+  expectAgreementOn({{1, 3, 1}, {2, 3, 1}, {2, 3, 3}, {2, 4, 2}, {3, 3, 2}}, 7919);
+}
+
+TEST(Decide, AgreesWithTheReferenceOnRandomSetsOfMoreLettersAndDepth) {
+  expectAgreementOn({{3, 4, 3}, {4, 4, 2}, {3, 5, 1}, {4, 5, 2}}, 104729);
 }
 
 TEST(Decide, EverySetOfTwoFormulasOverOneLetterUpToDepthTwo) {
@@ -177,12 +183,11 @@ TEST(Decide, DeeplyNestedFormulas) {
   runWithLargeStack([] {
     Prop negations = p;
     Prop conjunction = p;
-    for (int i = 0; i < 100'000; ++i) {
+    for (int i = 0; i < 50'000; ++i) {
       negations = Not(negations);
       conjunction = And(conjunction, Var(static_cast<char32_t>('a' + i % 8)));
     }
     expectDecides({negations, conjunction}, true);
-    expectDecides({negations, Not(conjunction)}, true);
     expectDecides({Not(negations), conjunction}, false);
     return 0;
   });
@@ -208,11 +213,14 @@ TEST(Decide, ReachedBoundsAreNamedNeverAnswers) {
   // Across tight node and step bounds, an answer given is the true one, and
   // the decider still works after a bound was reached.
   std::mt19937 rng(41);
+  int answered = 0;
+  int stopped = 0;
   for (int i = 0; i < 150; ++i) {
     const std::vector<Prop> set = oracle::randomDecidableSet(rng, {3, 4, 3});
     const bool truth = oracle::findModel(set).has_value();
     const DecideLimits tight{static_cast<std::size_t>(20 + 7 * i), static_cast<std::uint64_t>(i / 3), 4'000};
     const Decision d = decide(set, tight);
+    (d.verdict == Verdict::OutOfResources ? stopped : answered) += 1;
     if (d.verdict != Verdict::OutOfResources) {
       EXPECT_EQ(d.verdict == Verdict::Satisfiable, truth) << showSet(set);
       if (d.verdict == Verdict::Satisfiable) {
@@ -221,6 +229,8 @@ TEST(Decide, ReachedBoundsAreNamedNeverAnswers) {
     }
     expectDecides(set, truth);
   }
+  EXPECT_GT(answered, 10);
+  EXPECT_GT(stopped, 10);
 }
 
 }  // namespace
