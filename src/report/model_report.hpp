@@ -45,7 +45,7 @@ std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters)
 // The work the specified search may do before the decider is asked: most
 // sets end well within it, and an unsatisfiable set that does not is
 // settled by the decider at once.
-inline constexpr std::uint64_t kFirstSearchWork = kSearchWorkLimit / 30;
+inline constexpr std::uint64_t kFirstSearchWork = kSearchWorkLimit / 20;
 
 // "This is a model of Set:\n\n", the body, "\n\n"; or
 // "Set is Unsatisfiable\n\n"; or an error when neither the search nor the
