@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <sstream>
 
@@ -132,53 +133,75 @@ std::vector<Prop> formulasOfText(const std::string& input) {
 // Sets on which the search alone finds no answer: its branches never end or
 // its tableau is too large. Each gets the answer that two independent
 // deciders give; a model is re-checked by the reference.
-TEST(ParseAndShowModel, SetsBeyondTheSearchAreDecided) {
-  std::string twentyChoices;
-  for (char c = 'a'; c <= 't'; ++c) twentyChoices += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
-  const struct {
-    std::string input;
-    bool satisfiable;
-  } cases[] = {
-      {"X (X q)\nX q\nX (F (F (G p)))\n(p | q) U (- ((r | r) <-> (r & r)))\n", false},
-      {"G (X ((X (X p)) U (((- s) <-> (X q)) U ((q & p) & (q & FALSE)))))\n", false},
-      {"G ((F p) & ((F q) & ((F r) & (F (G FALSE)))))\n", false},
-      {"G (((X (G r)) -> ((p -> q) -> r)) & (((r U q) & (G TRUE)) -> q))\nq | s\nF q\n"
-       "((r U (X r)) -> (X (- (X p)))) & (((F (q -> r)) & ((s & p) & (F FALSE))) | TRUE)\n",
-       true},
-      {"- ((F (((r U q) <-> (G q)) U (F (p U p)))) U r)\n"
-       "((- (G ((X p) U s))) <-> (F q)) <-> ((- ((G TRUE) | s)) | ((X q) & (s U ((q & q) & (F s)))))\n",
-       true},
-      {twentyChoices + "X FALSE\n", false},
-  };
-  for (const auto& c : cases) {
-    const std::string report = reportOfText(c.input);
-    SCOPED_TRACE(c.input + report);
-    if (!c.satisfiable) {
+struct BeyondTheSearch {
+  std::string name;
+  std::string input;
+  bool satisfiable;
+};
+
+std::string twentyChoicesAndNoNextState() {
+  std::string text;
+  for (char c = 'a'; c <= 't'; ++c) text += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
+  return text + "X FALSE\n";
+}
+
+class SetsBeyondTheSearch : public testing::TestWithParam<BeyondTheSearch> {};
+
+TEST_P(SetsBeyondTheSearch, AreDecided) {
+  const BeyondTheSearch& c = GetParam();
+  const std::string report = reportOfText(c.input);
+  SCOPED_TRACE(c.input + report);
+  if (!c.satisfiable) {
+    EXPECT_EQ(report, "Set is Unsatisfiable\n\n");
+    return;
+  }
+  ASSERT_TRUE(report.starts_with("This is a model of Set:\n\n"));
+  EXPECT_TRUE(report.ends_with("\n\n\n"));
+  EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), formulasOfText(c.input)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, SetsBeyondTheSearch,
+    testing::Values(
+        BeyondTheSearch{"fourLines", "X (X q)\nX q\nX (F (F (G p)))\n(p | q) U (- ((r | r) <-> (r & r)))\n", false},
+        BeyondTheSearch{"nestedUntils", "G (X ((X (X p)) U (((- s) <-> (X q)) U ((q & p) & (q & FALSE)))))\n", false},
+        BeyondTheSearch{"eventualitiesAndNever", "G ((F p) & ((F q) & ((F r) & (F (G FALSE)))))\n", false},
+        BeyondTheSearch{"alwaysWithUntils",
+                        "G (((X (G r)) -> ((p -> q) -> r)) & (((r U q) & (G TRUE)) -> q))\nq | s\nF q\n"
+                        "((r U (X r)) -> (X (- (X p)))) & (((F (q -> r)) & ((s & p) & (F FALSE))) | TRUE)\n",
+                        true},
+        BeyondTheSearch{"negatedUntil",
+                        "- ((F (((r U q) <-> (G q)) U (F (p U p)))) U r)\n"
+                        "((- (G ((X p) U s))) <-> (F q)) <-> ((- ((G TRUE) | s)) | ((X q) & (s U ((q & q) & (F s)))))\n",
+                        true},
+        BeyondTheSearch{"twentyChoices", twentyChoicesAndNoNextState(), false}),
+    [](const testing::TestParamInfo<BeyondTheSearch>& info) { return info.param.name; });
+
+// The ladder of structured sets, at a size the search alone does not answer.
+class LadderReports : public testing::TestWithParam<families::Family> {};
+
+TEST_P(LadderReports, GiveTheKnownAnswers) {
+  const families::Family& family = GetParam();
+  for (int n : {3, 8}) {
+    const std::vector<Prop> set = family.make(n);
+    const std::string report = reportOf(set);
+    SCOPED_TRACE(family.name + " " + std::to_string(n) + "\n" + oracle::toInputText(set));
+    if (!family.satisfiable(n)) {
       EXPECT_EQ(report, "Set is Unsatisfiable\n\n");
       continue;
     }
     ASSERT_TRUE(report.starts_with("This is a model of Set:\n\n"));
-    EXPECT_TRUE(report.ends_with("\n\n\n"));
-    EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), formulasOfText(c.input)));
+    EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), set));
   }
 }
 
-// The ladder of structured sets, at sizes the search alone does not answer.
-TEST(ParseAndShowModel, FamiliesGetTheirKnownAnswers) {
-  for (const families::Family& family : families::all()) {
-    for (int n : {3, 8}) {
-      const std::vector<Prop> set = family.make(n);
-      const std::string report = reportOf(set);
-      SCOPED_TRACE(family.name + " " + std::to_string(n) + "\n" + oracle::toInputText(set));
-      if (!family.satisfiable(n)) {
-        EXPECT_EQ(report, "Set is Unsatisfiable\n\n");
-        continue;
-      }
-      ASSERT_TRUE(report.starts_with("This is a model of Set:\n\n"));
-      EXPECT_TRUE(oracle::holdsOnLasso(lassoOfReport(report), set));
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Families, LadderReports, testing::ValuesIn(families::all()),
+                         [](const testing::TestParamInfo<families::Family>& info) {
+                           std::string name;
+                           for (char c : info.param.name)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 // A model of the decider lists every letter of the set in every state, as
 // true or negated, and loops back to the state named in the last line.
