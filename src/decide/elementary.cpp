@@ -1,6 +1,7 @@
 #include "decide/elementary.hpp"
 
 #include <algorithm>
+
 #include "decide/walk.hpp"
 
 namespace kelm::decider {
