@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
     return runWithLargeStack([&] { return measureOne(argv[2], std::atoi(argv[3])); });
   if (argc == 2 && std::string(argv[1]) == "--random")
     return runWithLargeStack([] {
-      for (const auto& [letters, depth, formulas] :
-           {std::tuple{2, 3, 1}, std::tuple{2, 4, 3}, std::tuple{3, 4, 2}, std::tuple{3, 6, 4}, std::tuple{4, 5, 3},
-            std::tuple{5, 6, 8}, std::tuple{6, 7, 15}})
-        randomCorpus(letters, depth, formulas, 1000);
+      // The last two shapes are those of the random sets the field is
+      // compared on (4 to 6 letters, depth 5 to 7, up to 15 formulas).
+      for (const auto& [letters, depth, formulas, count] :
+           {std::tuple{2, 3, 1, 1000}, std::tuple{2, 4, 3, 1000}, std::tuple{3, 4, 2, 1000}, std::tuple{3, 6, 4, 1000},
+            std::tuple{4, 5, 3, 1000}, std::tuple{5, 6, 8, 1000}, std::tuple{6, 7, 15, 100}})
+        randomCorpus(letters, depth, formulas, count);
       return 0;
     });
 

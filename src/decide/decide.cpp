@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "decide/bdd.hpp"
+#include "decide/constants.hpp"
 #include "decide/elementary.hpp"
 #include "decide/fair_states.hpp"
 #include "decide/structure.hpp"
@@ -51,13 +52,14 @@ std::optional<Lasso> search(const std::vector<Prop>& formulas, const decider::El
 }  // namespace
 
 Decision decide(const std::vector<Prop>& formulas, const DecideLimits& limits) {
-  const decider::Elementaries e = decider::elementariesOf(formulas);
+  const std::vector<Prop> folded = decider::withoutConstants(formulas);
+  const decider::Elementaries e = decider::elementariesOf(folded);
   if (e.variables.size() > limits.maxVariables)
     return outOfResources("the formulas have more than " + std::to_string(limits.maxVariables) +
                           " elementary subformulas for the decider");
   std::optional<Lasso> model;
   try {
-    model = search(formulas, e, limits);
+    model = search(folded, e, limits);
   } catch (const decider::BddExhausted& bound) {
     return outOfResources(bound.what);
   } catch (const std::logic_error& fault) {

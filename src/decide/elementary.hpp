@@ -14,9 +14,9 @@
 // it is computed from (a counter's next bit beside the bit: with the next
 // bits after all the bits instead, the diagram of one counting step is
 // exponential in the bits; a nest of untils each beside its own letter: with
-// all of them after the last letter, the fair states' diagrams explode). A carried formula is keyed by its interned node:
-// two occurrences of one structure are one variable. The walk is iterative,
-// since formulas may be nested hundreds of thousands deep.
+// all of them after the last letter, the fair states' diagrams explode). A
+// carried formula is keyed by its interned node: two occurrences of one
+// structure are one variable.
 #pragma once
 
 #include <cstddef>

@@ -3,16 +3,17 @@
 // A state is an assignment of the elementary variables (elementary.hpp);
 // every decider variable has a current copy (2v) and a next copy (2v + 1),
 // side by side in the diagrams' order, so that a step relates neighbours.
-// `holds` gives, for a subformula, the states at which it holds by its
-// one-step unfolding. A step may go from a state to a next one exactly when
-// every carried formula's variable agrees with that formula's truth in the
-// next state. So the successors of a set of states are found by substituting
+// The states at which a subformula holds follow from its one-step
+// unfolding. A step may go from a state to a next one exactly when every
+// carried formula's variable agrees with that formula's truth in the next
+// state. So the successors of a set of states are found by substituting
 // each carried formula for its variable (no relation needed), and the
 // predecessors of one state are the one assignment of the carried variables
 // that its truth values give, with the letters open. Only the predecessors
 // of a larger set need the relation over current and next copies; it is
 // built the first time they are asked for (on large random sets it is the
 // most expensive diagram of all, and a decision never needs it).
+//
 // A path of steps is a model when it is fair: each U, F and G subformula g
 // is, infinitely often, either not promised or kept:
 //   a U b and F b: g does not hold, or b holds;

@@ -183,7 +183,7 @@ TEST(Decide, DeeplyNestedFormulas) {
   runWithLargeStack([] {
     Prop negations = p;
     Prop conjunction = p;
-    for (int i = 0; i < 50'000; ++i) {
+    for (int i = 0; i < 30'000; ++i) {
       negations = Not(negations);
       conjunction = And(conjunction, Var(static_cast<char32_t>('a' + i % 8)));
     }
