@@ -8,13 +8,14 @@
 // whole tableau, which need not end.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "checks.hpp"
+#include "harness.hpp"
 #include "report/dot_drawing.hpp"
 #include "report/limit.hpp"
-#include "worker.hpp"
 
 namespace {
 
@@ -44,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kelm;
   const auto chosen = caseOf(fuzz::bytesOf(data, size));
   if (!chosen) return 0;
-  const auto text = fuzz::decodedInput(chosen->input);
-  if (!text) return 0;
-  fuzz::runOnLargeStack([&] {
-    const ReportResult result = parseAndShowDot(*text, chosen->limit);
+  fuzz::runOnText(chosen->input, [&](std::u32string_view text) {
+    const ReportResult result = parseAndShowDot(text, chosen->limit);
     fuzz::requireReport(result, "strict digraph Propositions {\n");
     if (const auto* drawing = std::get_if<std::string>(&result)) {
       fuzz::require(drawing->ends_with("}"), "a drawing that does not end with \"}\"");

@@ -15,14 +15,13 @@
 #include <variant>
 #include <vector>
 
-#include "checks.hpp"
+#include "harness.hpp"
 #include "formula/parse_props.hpp"
 #include "formula/prop_set.hpp"
 #include "report/model_report.hpp"
 #include "support/ltl_oracle.hpp"
 #include "tableau/eventualities.hpp"
 #include "tableau/search.hpp"
-#include "worker.hpp"
 
 namespace {
 
@@ -60,12 +59,10 @@ void requireTheReferenceAnswer(const std::vector<kelm::Prop>& formulas, const ke
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelm;
-  const auto text = fuzz::decodedInput(fuzz::bytesOf(data, size));
-  if (!text) return 0;
-  fuzz::runOnLargeStack([&] {
-    const auto formulas = formulasOfInput(*text);
+  fuzz::runOnText(fuzz::bytesOf(data, size), [](std::u32string_view text) {
+    const auto formulas = formulasOfInput(text);
     if (formulas && !searchEndsWithinTheFuzzLimit(*formulas)) return;
-    const ReportResult result = parseAndShowModel(*text, Limit{100});
+    const ReportResult result = parseAndShowModel(text, Limit{100});
     fuzz::requireReport(result, kModel, kUnsatisfiable);
     if (formulas) requireTheReferenceAnswer(*formulas, result);
   });

@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "checks.hpp"
+#include "harness.hpp"
 #include "formula/prop_reader.hpp"
-#include "worker.hpp"
 
 namespace {
 
@@ -29,10 +28,7 @@ void requireShortestFirst(const std::vector<kelm::parse::Reading<Value>>& readin
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelm;
-  const auto text = fuzz::decodedInput(fuzz::bytesOf(data, size));
-  if (!text) return 0;
-  fuzz::runOnLargeStack([&] {
-    const parse::Text input(*text);
+  fuzz::runOnText(fuzz::bytesOf(data, size), [](parse::Text input) {
     for (const int level : {0, 10, 11}) requireShortestFirst(readPrec(level, input), input);
     requireShortestFirst(readList(input), input);
   });

@@ -1,17 +1,17 @@
-#include "checks.hpp"
+#include "harness.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <variant>
 
 #include "app/utf8.hpp"
+#include "worker.hpp"
 
 namespace kelm::fuzz {
 
-std::optional<std::u32string> decodedInput(std::string_view bytes) {
-  auto text = decodeUtf8(bytes);
-  if (std::holds_alternative<InvalidUtf8>(text)) return std::nullopt;
-  return std::get<std::u32string>(std::move(text));
+void runOnText(std::string_view bytes, const std::function<void(std::u32string_view)>& work) {
+  const auto text = decodeUtf8(bytes);
+  if (const auto* decoded = std::get_if<std::u32string>(&text)) runOnLargeStack([&] { work(*decoded); });
 }
 
 std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {

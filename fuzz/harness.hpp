@@ -1,11 +1,12 @@
-// What the fuzz targets hold every result to, whatever the input: a failure
-// is one clear line for the user, and a result is the text its processor
-// promises. A violation aborts, so the fuzzer keeps the input.
+// What the fuzz targets share: the input decoded as the tool decodes it and
+// run on the large stack, and what every result is held to, whatever the
+// input: a failure is one clear line for the user, and a result is the text
+// its processor promises. A violation aborts, so the fuzzer keeps the input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,10 @@
 
 namespace kelm::fuzz {
 
-// The input bytes as UTF-8 text, decoded as the command line decodes them;
-// none when they are not UTF-8, which the tool rejects before any processor.
-std::optional<std::u32string> decodedInput(std::string_view bytes);
+// Runs `work` on the large stack with the bytes decoded as the command line
+// decodes them; does nothing for bytes that are not UTF-8, which the tool
+// rejects before any processor sees them.
+void runOnText(std::string_view bytes, const std::function<void(std::u32string_view)>& work);
 
 // The bytes the fuzzer hands over, as a view.
 std::string_view bytesOf(const std::uint8_t* data, std::size_t size);
