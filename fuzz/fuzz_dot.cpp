@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto chosen = caseOf(fuzz::bytesOf(data, size));
   if (!chosen) return 0;
   fuzz::runOnText(chosen->input, [&](std::u32string_view text) {
-    const ReportResult result = parseAndShowDot(text, chosen->limit);
+    const ReportResult result =
+        parseAndShowDot([&] { return std::variant<std::u32string, ReportError>(std::u32string(text)); }, chosen->limit);
     fuzz::requireReport(result, "strict digraph Propositions {\n");
     if (const auto* drawing = std::get_if<std::string>(&result)) {
       fuzz::require(drawing->ends_with("}"), "a drawing that does not end with \"}\"");
