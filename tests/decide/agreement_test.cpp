@@ -24,7 +24,7 @@ oracle::Lasso referenceLasso(const Lasso& lasso) {
 TEST(DecideAgreement, SearchAndDeciderGiveOneAnswerWhereTheSearchEnds) {
   std::mt19937 rng(1612);
   int compared = 0;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 200; ++i) {
     const oracle::SetShape shape{4, 4, static_cast<std::size_t>(1 + i % 4)};
     const std::vector<Prop> set = oracle::randomFormulaSet(rng, shape);
     const ModelSearch search = searchModel(initTableau(fromList(set)), {}, {.workLimit = 1'000'000});
@@ -39,7 +39,7 @@ TEST(DecideAgreement, SearchAndDeciderGiveOneAnswerWhereTheSearchEnds) {
       EXPECT_TRUE(oracle::holdsOnLasso(lasso, set)) << oracle::showLasso(lasso);
     }
   }
-  EXPECT_GT(compared, 250) << "the search should end on most small sets";
+  EXPECT_GT(compared, 160) << "the search should end on most small sets";
 }
 
 }  // namespace

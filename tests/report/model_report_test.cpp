@@ -145,6 +145,8 @@ std::string twentyChoicesAndNoNextState() {
   return text + "X FALSE\n";
 }
 
+void PrintTo(const BeyondTheSearch& c, std::ostream* out) { *out << c.name; }
+
 class SetsBeyondTheSearch : public testing::TestWithParam<BeyondTheSearch> {};
 
 TEST_P(SetsBeyondTheSearch, AreDecided) {

@@ -3,6 +3,7 @@
 // i-th letter of the alphabet, so a family takes at most 26 letters.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Family {
   std::vector<Prop> (*make)(int);
   bool satisfiable(int n) const;
 };
+
+// The family's name, for test messages.
+inline void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
 
 // Every family above, by name.
 const std::vector<Family>& all();
