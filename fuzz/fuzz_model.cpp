@@ -68,9 +68,7 @@ void requireADecision(const std::vector<kelm::Prop>& formulas) {
   }
   const bool satisfiable = decision.verdict == Decision::Verdict::Satisfiable;
   if (satisfiable) {
-    oracle::Lasso lasso{{}, decision.model.loopStart};
-    for (const std::vector<char32_t>& letters : decision.model.states) lasso.states.emplace_back(letters.begin(), letters.end());
-    fuzz::require(oracle::holdsOnLasso(lasso, formulas), "the decider's model does not hold");
+    fuzz::require(oracle::holdsOnLasso(oracle::fromLasso(decision.model), formulas), "the decider's model does not hold");
   }
   requireTheReferenceAnswer(formulas, satisfiable, "the decider");
 }

@@ -13,14 +13,6 @@
 namespace kelm {
 namespace {
 
-// The decider's lasso in the reference's terms.
-oracle::Lasso referenceLasso(const Lasso& lasso) {
-  oracle::Lasso out;
-  for (const std::vector<char32_t>& letters : lasso.states) out.states.emplace_back(letters.begin(), letters.end());
-  out.loopStart = lasso.loopStart;
-  return out;
-}
-
 TEST(DecideAgreement, SearchAndDeciderGiveOneAnswerWhereTheSearchEnds) {
   std::mt19937 rng(1612);
   int compared = 0;
@@ -35,7 +27,7 @@ TEST(DecideAgreement, SearchAndDeciderGiveOneAnswerWhereTheSearchEnds) {
     ASSERT_NE(decision.verdict, Decision::Verdict::OutOfResources) << decision.exhausted;
     EXPECT_EQ(decision.verdict == Decision::Verdict::Satisfiable, search.outcome == ModelSearch::Outcome::Model);
     if (decision.verdict == Decision::Verdict::Satisfiable) {
-      const oracle::Lasso lasso = referenceLasso(decision.model);
+      const oracle::Lasso lasso = oracle::fromLasso(decision.model);
       EXPECT_TRUE(oracle::holdsOnLasso(lasso, set)) << oracle::showLasso(lasso);
     }
   }

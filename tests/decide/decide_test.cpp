@@ -22,29 +22,16 @@ using Verdict = Decision::Verdict;
 const Prop p = Var('p');
 const Prop q = Var('q');
 
-std::string showSet(const std::vector<Prop>& set) {
-  std::string out;
-  for (const Prop f : set) out += (out.empty() ? "" : ", ") + show(f);
-  return "[" + out + "]";
-}
-
-oracle::Lasso toOracle(const Lasso& model) {
-  oracle::Lasso out;
-  out.loopStart = model.loopStart;
-  for (const auto& letters : model.states) out.states.emplace_back(letters.begin(), letters.end());
-  return out;
-}
-
 // The decision must be the set's true answer, and a model must be one by
 // the independent reference too.
 void expectDecides(const std::vector<Prop>& set, bool satisfiable, const DecideLimits& limits = {}) {
   const Decision d = decide(set, limits);
-  ASSERT_NE(d.verdict, Verdict::OutOfResources) << showSet(set) << ": " << d.exhausted;
-  EXPECT_EQ(d.verdict == Verdict::Satisfiable, satisfiable) << showSet(set);
+  ASSERT_NE(d.verdict, Verdict::OutOfResources) << oracle::showSet(set) << ": " << d.exhausted;
+  EXPECT_EQ(d.verdict == Verdict::Satisfiable, satisfiable) << oracle::showSet(set);
   if (d.verdict != Verdict::Satisfiable) return;
-  ASSERT_LT(d.model.loopStart, d.model.states.size()) << showSet(set);
-  EXPECT_TRUE(oracle::holdsOnLasso(toOracle(d.model), set))
-      << showSet(set) << " on " << oracle::showLasso(toOracle(d.model));
+  ASSERT_LT(d.model.loopStart, d.model.states.size()) << oracle::showSet(set);
+  EXPECT_TRUE(oracle::holdsOnLasso(oracle::fromLasso(d.model), set))
+      << oracle::showSet(set) << " on " << oracle::showLasso(oracle::fromLasso(d.model));
 }
 
 std::vector<Prop> formulasOfText(const std::u32string& text) {
@@ -222,9 +209,9 @@ TEST(Decide, ReachedBoundsAreNamedNeverAnswers) {
     const Decision d = decide(set, tight);
     (d.verdict == Verdict::OutOfResources ? stopped : answered) += 1;
     if (d.verdict != Verdict::OutOfResources) {
-      EXPECT_EQ(d.verdict == Verdict::Satisfiable, truth) << showSet(set);
+      EXPECT_EQ(d.verdict == Verdict::Satisfiable, truth) << oracle::showSet(set);
       if (d.verdict == Verdict::Satisfiable) {
-        EXPECT_TRUE(oracle::holdsOnLasso(toOracle(d.model), set));
+        EXPECT_TRUE(oracle::holdsOnLasso(oracle::fromLasso(d.model), set));
       }
     }
     expectDecides(set, truth);

@@ -606,4 +606,17 @@ std::string showLasso(const Lasso& lasso) {
   return out + ")^w";
 }
 
+Lasso fromLasso(const kelm::Lasso& lasso) {
+  Lasso out;
+  out.loopStart = lasso.loopStart;
+  for (const std::vector<char32_t>& letters : lasso.states) out.states.emplace_back(letters.begin(), letters.end());
+  return out;
+}
+
+std::string showSet(const std::vector<Prop>& set) {
+  std::string out;
+  for (const Prop f : set) out += (out.empty() ? "" : ", ") + show(f);
+  return "[" + out + "]";
+}
+
 }  // namespace kelm::oracle

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/lasso.hpp"
 #include "formula/prop.hpp"
 
 namespace kelm::oracle {
@@ -67,6 +68,13 @@ std::optional<Lasso> findModel(const std::vector<Prop>& formulas);
 // Every lasso of 1 to `maxStates` states over the given letters, each with
 // every possible loop start.
 std::vector<Lasso> allLassos(const std::vector<char32_t>& letters, std::size_t maxStates);
+
+// A lasso of the system's own (a list of the letters true at each state),
+// in the reference's terms.
+Lasso fromLasso(const kelm::Lasso& lasso);
+
+// The set written for failure messages, e.g. "[p, ◇q]".
+std::string showSet(const std::vector<Prop>& set);
 
 // The lasso written for failure messages, e.g. "{p} ({p,q} {})^w" for a
 // prefix state {p} and a loop of two states.

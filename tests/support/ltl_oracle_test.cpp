@@ -19,12 +19,6 @@ const Prop p = Var('p');
 const Prop q = Var('q');
 const Prop r = Var('r');
 
-std::string showSet(const std::vector<Prop>& set) {
-  std::string out;
-  for (const Prop f : set) out += (out.empty() ? "" : ", ") + show(f);
-  return "[" + out + "]";
-}
-
 // The lassos of up to three states over the set's letters (other letters
 // cannot change its truth): a set with a model among them must be found
 // satisfiable.
