@@ -72,6 +72,13 @@ void expectOutputs(const std::vector<OutputCase>& cases) {
   }
 }
 
+// "a | (-a)" to "<last> | (-<last>)", one a line, then `more`.
+std::string orLinesAnd(char last, const std::string& more = "") {
+  std::string lines;
+  for (char c = 'a'; c <= last; ++c) lines += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
+  return lines + more;
+}
+
 TEST(KelmProgram, ModelReports) {
   expectOutputs({
       {"empty input", {}, "", model("State 0:{  }\nCycle starts at the state 0")},
@@ -107,6 +114,20 @@ TEST(KelmProgram, ModelReports) {
       {"never-ending until", {}, "p U (G q)\n", model("State 0:{ q }\nState 1:{ q }\nCycle starts at the state 1\n")},
       {"never-ending until of always", {}, "(G p) U (G p)\n",
        model("State 0:{ p }\nState 1:{ p }\nCycle starts at the state 1\n")},
+  });
+}
+
+// Sets on which the search alone does not end, or not soon: the decider
+// answers them, its model in the report's own form with every letter in
+// every state.
+TEST(KelmProgram, ModelReportsBeyondTheSearch) {
+  expectOutputs({
+      {"eventualities with a never", {}, "G ((F p) & ((F q) & ((F r) & (F (G FALSE)))))\n", kUnsatisfiable},
+      {"twenty choices, no next state", {}, orLinesAnd('t', "X FALSE\n"), kUnsatisfiable},
+      {"decider's model", {},
+       "- ((F (((r U q) <-> (G q)) U (F (p U p)))) U r)\n"
+       "((- (G ((X p) U s))) <-> (F q)) <-> ((- ((G TRUE) | s)) | ((X q) & (s U ((q & q) & (F s)))))\n",
+       model("State 0:{ " + kNot + "p, " + kNot + "q, " + kNot + "r, " + kNot + "s }\nCycle starts at the state 0\n")},
   });
 }
 
@@ -317,17 +338,11 @@ TEST_P(KelmEndlessDrawing, EndsWithAnErrorAndTouchesNoFile) {
   EXPECT_EQ(readFile(dir.path() / "out.txt"), "precious\n");
 }
 
-std::string orLines(char last) {
-  std::string lines;
-  for (char c = 'a'; c <= last; ++c) lines += std::string(1, c) + " | (-" + std::string(1, c) + ")\n";
-  return lines;
-}
-
 INSTANTIATE_TEST_SUITE_P(Drawings, KelmEndlessDrawing,
                          ::testing::Values(EndlessDrawing{"until", {"-d", "-l", "-1"}, "p U r\nF (G a)\n"},
                                            EndlessDrawing{"always", {"-d", "-l", "4294967295"},
                                                           "G (q <-> q)\np U (G p)\n"},
-                                           EndlessDrawing{"doubling", {"-d"}, orLines('t')}),
+                                           EndlessDrawing{"doubling", {"-d"}, orLinesAnd('t')}),
                          [](const ::testing::TestParamInfo<EndlessDrawing>& info) { return info.param.name; });
 
 TEST(KelmProgram, WriteErrorsAreFailures) {
