@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 #include <utility>
 
 namespace kelm::decider {
@@ -78,6 +79,26 @@ Bdd Bdd::iff(const Bdd& other) const { return Bdd(checked(bdd_biimp(root_, other
 Bdd Bdd::minus(const Bdd& other) const { return Bdd(checked(bdd_apply(root_, other.root_, bddop_diff))); }
 
 std::size_t Bdd::nodeCount() const { return static_cast<std::size_t>(bdd_nodecount(root_)); }
+
+std::vector<int> Bdd::support() const {
+  // Walked here rather than asked of the library, whose support buffer does
+  // not survive a restart of the library within one process.
+  std::vector<bool> seenVar(static_cast<std::size_t>(bdd_varnum()), false);
+  std::unordered_set<int> seenNode;
+  std::vector<int> pending{root_};
+  while (!pending.empty()) {
+    const int node = pending.back();
+    pending.pop_back();
+    if (node < 2 || !seenNode.insert(node).second) continue;
+    seenVar[static_cast<std::size_t>(bdd_var(node))] = true;
+    pending.push_back(bdd_low(node));
+    pending.push_back(bdd_high(node));
+  }
+  std::vector<int> vars;
+  for (std::size_t v = 0; v < seenVar.size(); ++v)
+    if (seenVar[v]) vars.push_back(static_cast<int>(v));
+  return vars;
+}
 
 Bdd Bdd::exists(const Bdd& cube) const { return Bdd(checked(bdd_exist(root_, cube.root_))); }
 

@@ -54,6 +54,8 @@ class Bdd {
   bool intersects(const Bdd& other) const { return !(*this & other).isFalse(); }
   // Number of nodes of this diagram.
   std::size_t nodeCount() const;
+  // The variables this diagram depends on, by number.
+  std::vector<int> support() const;
 
   // Exists `cube`'s variables of this diagram.
   Bdd exists(const Bdd& cube) const;

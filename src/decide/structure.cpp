@@ -92,6 +92,23 @@ Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, s
     carriedHolds_.push_back(holds(e.variables[v].carried));
   }
   successor_ = std::make_unique<Substitution>(carriedVars_, carriedHolds_);
+
+  // The last part that reads each next copy; -1 for none.
+  std::vector<int> lastReader(static_cast<std::size_t>(varCount_), -1);
+  for (std::size_t k = 0; k < carriedHolds_.size(); ++k) {
+    stepParts_.push_back(Bdd::variable(carriedVars_[k]).iff(carriedHolds_[k].renamed(*toNext_)));
+    for (int var : stepParts_.back().support())
+      if (var % 2 == 1) lastReader[static_cast<std::size_t>(var)] = static_cast<int>(k);
+  }
+  std::vector<std::vector<int>> after(carriedHolds_.size());
+  std::vector<int> first;
+  for (std::size_t v = 0; v < e.variables.size(); ++v) {
+    const int var = nextVar(v);
+    const int last = lastReader[static_cast<std::size_t>(var)];
+    (last < 0 ? first : after[static_cast<std::size_t>(last)]).push_back(var);
+  }
+  quantifiedFirst_ = Bdd::cube(first);
+  for (const std::vector<int>& vars : after) quantifiedAfter_.push_back(Bdd::cube(vars));
   for (Prop g : e.eventualities) fairness_.push_back(fairnessOf(g, holds));
   if (fairness_.empty()) fairness_.push_back(Bdd::constant(true));
 }
@@ -101,20 +118,11 @@ void Structure::spendStep() const {
     throw BddExhausted{"the decider reached its step bound (" + std::to_string(maxSteps_) + " steps)"};
 }
 
-const Bdd& Structure::transition() const {
-  if (!hasTransition_) {
-    Bdd t = Bdd::constant(true);
-    for (std::size_t k = 0; k < carriedVars_.size(); ++k)
-      t = t & Bdd::variable(carriedVars_[k]).iff(carriedHolds_[k].renamed(*toNext_));
-    transition_ = t;
-    hasTransition_ = true;
-  }
-  return transition_;
-}
-
 Bdd Structure::pre(const Bdd& states) const {
   spendStep();
-  return transition().andExists(states.renamed(*toNext_), nextCube_);
+  Bdd reached = states.renamed(*toNext_).exists(quantifiedFirst_);
+  for (std::size_t k = 0; k < stepParts_.size(); ++k) reached = reached.andExists(stepParts_[k], quantifiedAfter_[k]);
+  return reached;
 }
 
 Bdd Structure::post(const Bdd& states) const {

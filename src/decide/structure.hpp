@@ -9,10 +9,12 @@
 // state. So the successors of a set of states are found by substituting
 // each carried formula for its variable (no relation needed), and the
 // predecessors of one state are the one assignment of the carried variables
-// that its truth values give, with the letters open. Only the predecessors
-// of a larger set need the relation over current and next copies; it is
-// built the first time they are asked for (on large random sets it is the
-// most expensive diagram of all, and a decision never needs it).
+// that its truth values give, with the letters open. The predecessors of a
+// larger set need the relation over current and next copies; it is never
+// built whole (on large random sets it is the most expensive diagram of
+// all): its parts, one per carried formula, are joined to the set one at a
+// time, and each next copy is quantified away after the last part that
+// reads it.
 //
 // A path of steps is a model when it is fair: each U, F and G subformula g
 // is, infinitely often, either not promised or kept:
@@ -56,7 +58,6 @@ class Structure {
 
  private:
   void spendStep() const;
-  const Bdd& transition() const;
 
   int varCount_;
   std::uint64_t maxSteps_;
@@ -70,8 +71,12 @@ class Structure {
   Bdd letterCube_;
   std::unique_ptr<Renaming> toNext_;
   std::unique_ptr<Substitution> successor_;
-  mutable Bdd transition_;  // built on first use
-  mutable bool hasTransition_ = false;
+  // The step relation in parts: carried variable k agrees with its formula
+  // in the next state. quantifiedAfter_[k] holds the next copies that no
+  // later part reads; quantifiedFirst_ those that no part reads.
+  std::vector<Bdd> stepParts_;
+  std::vector<Bdd> quantifiedAfter_;
+  Bdd quantifiedFirst_;
 };
 
 }  // namespace kelm::decider
