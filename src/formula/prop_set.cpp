@@ -24,45 +24,54 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
-// The factory of sets: the nodes in a deque (stable addresses) and an
+// The factory of sets: the nodes in a deque (stable addresses), their
+// members side by side in large blocks that never move, and an
 // open-addressing table (linear probing, at most half full) of slots holding
 // a member list's hash and its node, so a lookup compares member lists only
 // when their hashes agree. Sets are made at every step of the engine, most of
-// them already known. Like the nodes, it lives until the process ends.
+// them already known; a new one costs no allocation of its own. Like the
+// nodes, it lives until the process ends.
 class SetFactory {
  public:
-  SetFactory() : slots_(1024) { insert(hashOf({}), arena_.emplace_back(SetNode{{}, 0})); }
+  SetFactory() : slots_(1024) { insert(hashOf({}), arena_.emplace_back(SetNode{nullptr, 0, 0})); }
 
   const SetNode& empty() const { return arena_.front(); }
 
-  const SetNode& intern(std::vector<Prop>&& members) {
-    return internWith(members, [&] { return std::move(members); });
-  }
-
-  // The members in a buffer that the caller reuses: copied only when new.
   const SetNode& intern(std::span<const Prop> members) {
-    return internWith(members, [&] { return std::vector<Prop>(members.begin(), members.end()); });
-  }
-
-  std::size_t size() const { return arena_.size(); }
-
- private:
-  template <class MakeMembers>
-  const SetNode& internWith(std::span<const Prop> members, MakeMembers makeMembers) {
     const std::uint64_t hash = hashOf(members);
     std::size_t index = hash & (slots_.size() - 1);
     for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
-      if (slots_[index].hash == hash && sameMembers(slots_[index].node->members, members)) return *slots_[index].node;
-    const SetNode& node = arena_.emplace_back(SetNode{makeMembers(), static_cast<std::uint32_t>(arena_.size())});
+      if (slots_[index].hash == hash && sameMembers(PropSet(slots_[index].node).members(), members))
+        return *slots_[index].node;
+    const SetNode& node = arena_.emplace_back(
+        SetNode{store(members), static_cast<std::uint32_t>(members.size()), static_cast<std::uint32_t>(arena_.size())});
     slots_[index] = Slot{hash, &node};
     if (2 * arena_.size() > slots_.size()) grow();
     return node;
   }
 
+  std::size_t size() const { return arena_.size(); }
+
+ private:
   struct Slot {
     std::uint64_t hash = 0;
     const SetNode* node = nullptr;
   };
+
+  static constexpr std::size_t kBlockMembers = std::size_t{1} << 16U;
+
+  // A copy of the members in the current block, or in a block of its own when
+  // the list is larger than a block.
+  const Prop* store(std::span<const Prop> members) {
+    if (blocks_.empty() || members.size() > blocks_.back().capacity() - blocks_.back().size()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(kBlockMembers, members.size()));  // never exceeded: members never move
+    }
+    std::vector<Prop>& block = blocks_.back();
+    const std::size_t at = block.size();
+    block.insert(block.end(), members.begin(), members.end());
+    return block.data() + at;
+  }
 
   void insert(std::uint64_t hash, const SetNode& node) {
     std::size_t index = hash & (slots_.size() - 1);
@@ -78,6 +87,7 @@ class SetFactory {
   }
 
   std::deque<SetNode> arena_;
+  std::vector<std::vector<Prop>> blocks_;
   std::vector<Slot> slots_;
 };
 
@@ -108,7 +118,7 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 PropSet::PropSet() : node_(&setFactory().empty()) {}
 
-PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::move(members))); }
+PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::span<const Prop>(members))); }
 
 std::vector<Prop> toList(PropSet s) { return {s.begin(), s.end()}; }
 
