@@ -1,6 +1,7 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <span>
 
@@ -10,14 +11,24 @@ namespace kelm {
 
 namespace {
 
+// Hashes the members' node addresses, which identify them as their ids do
+// without a read of every node, in four independent lanes so that each
+// member's multiplication need not wait for the one before; a final mix
+// spreads every bit into the low bits that pick a slot.
 std::uint64_t hashOf(std::span<const Prop> members) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ members.size();
-  for (Prop p : members) {
-    h ^= p.id();
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29U;
-  }
-  return h;
+  constexpr std::uint64_t kOdd = 0xBF58476D1CE4E5B9ULL;
+  const auto address = [](Prop p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node())); };
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ULL ^ members.size(), 0x94D049BB133111EBULL, 0xD6E8FEB86659FD93ULL,
+                            0xA0761D6478BD642FULL};
+  std::size_t i = 0;
+  for (; i + 4 <= members.size(); i += 4)
+    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ address(members[i + lane])) * kOdd;
+  for (std::size_t lane = 0; i < members.size(); ++i, ++lane) lanes[lane] = (lanes[lane] ^ address(members[i])) * kOdd;
+  std::uint64_t h = lanes[0] ^ (lanes[1] << 1U | lanes[1] >> 63U) ^ (lanes[2] << 2U | lanes[2] >> 62U) ^
+                    (lanes[3] << 3U | lanes[3] >> 61U);
+  h = (h ^ (h >> 30U)) * kOdd;
+  h = (h ^ (h >> 27U)) * 0x94D049BB133111EBULL;
+  return h ^ (h >> 31U);
 }
 
 bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
