@@ -37,26 +37,32 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
 
 // The factory of sets: the nodes in a deque (stable addresses), their
 // members side by side in large blocks that never move, and an
-// open-addressing table (linear probing, at most half full) of slots holding
-// a member list's hash and its node, so a lookup compares member lists only
-// when their hashes agree. Sets are made at every step of the engine, most of
-// them already known; a new one costs no allocation of its own. Like the
-// nodes, it lives until the process ends.
+// open-addressing table (linear probing, at most half full) of small slots,
+// each holding half of a member list's hash and its node's place, so a
+// lookup compares member lists only when the hashes agree. Sets are made at
+// every step of the engine, and the table is too large for the caches: a
+// lookup's first read of it is the cost that matters, so the slots are kept
+// small. A new set costs no allocation of its own. Like the nodes, it lives
+// until the process ends.
 class SetFactory {
  public:
-  SetFactory() : slots_(1024) { insert(hashOf({}), arena_.emplace_back(SetNode{nullptr, 0, 0})); }
+  SetFactory() : slots_(1024) { insert(arena_.emplace_back(SetNode{nullptr, 0, 0, hashOf({})})); }
 
   const SetNode& empty() const { return arena_.front(); }
 
   const SetNode& intern(std::span<const Prop> members) {
     const std::uint64_t hash = hashOf(members);
-    std::size_t index = hash & (slots_.size() - 1);
-    for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
-      if (slots_[index].hash == hash && sameMembers(PropSet(slots_[index].node).members(), members))
-        return *slots_[index].node;
-    const SetNode& node = arena_.emplace_back(
-        SetNode{store(members), static_cast<std::uint32_t>(members.size()), static_cast<std::uint32_t>(arena_.size())});
-    slots_[index] = Slot{hash, &node};
+    const auto check = static_cast<std::uint32_t>(hash >> 32U);
+    std::size_t index = hash & mask();
+    for (; !slots_[index].free(); index = (index + 1) & mask()) {
+      if (slots_[index].check != check) continue;
+      const SetNode& known = arena_[slots_[index].place - 1];
+      if (sameMembers(PropSet(&known).members(), members)) return known;
+    }
+    const auto id = static_cast<std::uint32_t>(arena_.size());
+    const SetNode& node =
+        arena_.emplace_back(SetNode{store(members), static_cast<std::uint32_t>(members.size()), id, hash});
+    slots_[index] = Slot{check, id + 1};
     if (2 * arena_.size() > slots_.size()) grow();
     return node;
   }
@@ -65,9 +71,12 @@ class SetFactory {
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    const SetNode* node = nullptr;
+    std::uint32_t check = 0;  // the high half of the hash
+    std::uint32_t place = 0;  // the node's id + 1; 0 when free
+    bool free() const { return place == 0; }
   };
+
+  std::size_t mask() const { return slots_.size() - 1; }
 
   static constexpr std::size_t kBlockMembers = std::size_t{1} << 16U;
 
@@ -84,17 +93,15 @@ class SetFactory {
     return block.data() + at;
   }
 
-  void insert(std::uint64_t hash, const SetNode& node) {
-    std::size_t index = hash & (slots_.size() - 1);
-    while (slots_[index].node != nullptr) index = (index + 1) & (slots_.size() - 1);
-    slots_[index] = Slot{hash, &node};
+  void insert(const SetNode& node) {
+    std::size_t index = node.hash & mask();
+    while (!slots_[index].free()) index = (index + 1) & mask();
+    slots_[index] = Slot{static_cast<std::uint32_t>(node.hash >> 32U), node.id + 1};
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.node != nullptr) insert(slot.hash, *slot.node);
+    slots_.assign(slots_.size() * 2, Slot{});
+    for (const SetNode& node : arena_) insert(node);
   }
 
   std::deque<SetNode> arena_;

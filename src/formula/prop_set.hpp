@@ -25,6 +25,7 @@ struct SetNode {
   const Prop* first;  // the members, ascending by `compare`, no two identical
   std::uint32_t size;
   std::uint32_t id;
+  std::uint64_t hash;  // of the member list, for the table that finds the set
 };
 
 class PropSet {
