@@ -58,6 +58,12 @@ std::uint64_t mix(std::uint64_t tag, std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t equalityKey(Prop p);
+std::uint64_t negationKey(Prop p);
+
+// The same combination of operand keys for And and Or.
+std::uint64_t unorderedMix(Kind kind, std::uint64_t a, std::uint64_t b) {
+  return mix(static_cast<std::uint64_t>(kind) + 1, a < b ? a : b, a < b ? b : a);
+}
 
 std::uint64_t computeEqualityKey(Prop p) {
   const auto tag = static_cast<std::uint64_t>(p.kind()) + 1;
@@ -68,11 +74,8 @@ std::uint64_t computeEqualityKey(Prop p) {
     case Kind::Var:
       return mix(tag, p.letter(), 0);
     case Kind::And:
-    case Kind::Or: {
-      const std::uint64_t a = equalityKey(p.left());
-      const std::uint64_t b = equalityKey(p.right());
-      return mix(tag, a < b ? a : b, a < b ? b : a);
-    }
+    case Kind::Or:
+      return unorderedMix(p.kind(), equalityKey(p.left()), equalityKey(p.right()));
     case Kind::Implies:
       return equalityKey(Or(pnot(p.left()), p.right()));
     case Kind::IFF:
@@ -83,12 +86,42 @@ std::uint64_t computeEqualityKey(Prop p) {
       return mix(tag, equalityKey(p.operand()), 0);
     case Kind::U:
       return mix(tag, equalityKey(p.left()), equalityKey(p.right()));
-    case Kind::Not: {
-      const Prop q = p.operand();
-      if (q.kind() == Kind::Var) return mix(100, q.letter(), 0);
-      if (q.kind() == Kind::U) return mix(101, equalityKey(q.left()), equalityKey(q.right()));
-      return equalityKey(pnot(q));
-    }
+    case Kind::Not:
+      return negationKey(p.operand());
+  }
+  return 0;
+}
+
+// The key of `pnot` p, by the same cases as `pnot` but without making the
+// negated formula: testing a set for contradictions asks it of every member,
+// and most negations are never needed as formulas.
+std::uint64_t computeNegationKey(Prop p) {
+  switch (p.kind()) {
+    case Kind::PTrue:
+      return equalityKey(PFalse);
+    case Kind::PFalse:
+      return equalityKey(PTrue);
+    case Kind::Var:
+      return mix(100, p.letter(), 0);
+    case Kind::Not:
+      return equalityKey(p.operand());
+    case Kind::And:
+      return unorderedMix(Kind::Or, negationKey(p.left()), negationKey(p.right()));
+    case Kind::Or:
+      return unorderedMix(Kind::And, negationKey(p.left()), negationKey(p.right()));
+    case Kind::Implies:
+      return unorderedMix(Kind::And, equalityKey(p.left()), negationKey(p.right()));
+    case Kind::IFF:
+      return unorderedMix(Kind::Or, unorderedMix(Kind::And, equalityKey(p.left()), negationKey(p.right())),
+                          unorderedMix(Kind::And, equalityKey(p.right()), negationKey(p.left())));
+    case Kind::Always:
+      return mix(static_cast<std::uint64_t>(Kind::Eventually) + 1, negationKey(p.operand()), 0);
+    case Kind::Eventually:
+      return mix(static_cast<std::uint64_t>(Kind::Always) + 1, negationKey(p.operand()), 0);
+    case Kind::Next:
+      return mix(static_cast<std::uint64_t>(Kind::Next) + 1, negationKey(p.operand()), 0);
+    case Kind::U:
+      return mix(101, equalityKey(p.left()), equalityKey(p.right()));
   }
   return 0;
 }
@@ -100,6 +133,15 @@ std::uint64_t equalityKey(Prop p) {
     n->hasEqualityKey = true;
   }
   return n->equalityKey;
+}
+
+std::uint64_t negationKey(Prop p) {
+  const PropNode* n = p.node();
+  if (!n->hasNegationKey) {
+    n->negationKey = computeNegationKey(p);
+    n->hasNegationKey = true;
+  }
+  return n->negationKey;
 }
 
 struct PairHash {
@@ -184,5 +226,11 @@ bool operator==(Prop a, Prop b) { return a.same(b) || equiv(simplifyFormula(a), 
 bool isNot(Prop p, Prop q) { return pnot(p) == q; }
 
 std::uint64_t formulaEqualityKey(Prop p) { return equalityKey(simplifyFormula(p)); }
+
+std::uint64_t negationEqualityKey(Prop p) {
+  // Not (Not q) simplifies to q simplified; a Not over anything else is left
+  // as it is.
+  return p.kind() == Kind::Not ? formulaEqualityKey(p.operand()) : negationKey(p);
+}
 
 }  // namespace kelm

@@ -33,5 +33,7 @@ bool isNot(Prop p, Prop q);
 // normal form of the simplified formula that every rewriting of the
 // equivalence test preserves.)
 std::uint64_t formulaEqualityKey(Prop p);
+// formulaEqualityKey (Not p), without making the formula Not p.
+std::uint64_t negationEqualityKey(Prop p);
 
 }  // namespace kelm

@@ -9,8 +9,8 @@
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, false, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, 0, nullptr, nullptr, 1, 2, nullptr, nullptr, 0, 1};
+constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, nullptr, nullptr, 0, 1};
+constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, nullptr, nullptr, 1, 2, nullptr, nullptr, 0, 0, 1};
 }  // namespace detail
 
 namespace {
@@ -195,7 +195,7 @@ class Factory {
     }
     const auto id = static_cast<std::uint32_t>(size());
     return chunks_.back().emplace_back(
-        PropNode{kind, factsOf(kind, left), false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)});
+        PropNode{kind, factsOf(kind, left), false, false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)});
   }
 
   void grow() {

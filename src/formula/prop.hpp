@@ -56,6 +56,7 @@ struct PropNode {
   Kind kind;
   std::uint8_t facts;
   mutable bool hasEqualityKey;  // whether `equalityKey` is filled in
+  mutable bool hasNegationKey;  // whether `negationKey` is filled in
   char32_t letter;              // Var only
   const PropNode* left;         // the operand of a one-operand variant
   const PropNode* right;        // two-operand variants only
@@ -66,6 +67,7 @@ struct PropNode {
   mutable const PropNode* simplified = nullptr;
   mutable const PropNode* negated = nullptr;
   mutable std::uint64_t equalityKey = 0;
+  mutable std::uint64_t negationKey = 0;  // the equality key of the node's negation
   // The node's place in the structural order of all nodes (prop.cpp).
   mutable std::uint64_t rank = 0;
 };

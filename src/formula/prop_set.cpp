@@ -1,6 +1,7 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <span>
 
@@ -10,74 +11,101 @@ namespace kelm {
 
 namespace {
 
+// Hashes the members' node addresses, which identify them as their ids do
+// without a read of every node, in four independent lanes so that each
+// member's multiplication need not wait for the one before; a final mix
+// spreads every bit into the low bits that pick a slot.
 std::uint64_t hashOf(std::span<const Prop> members) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ members.size();
-  for (Prop p : members) {
-    h ^= p.id();
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29U;
-  }
-  return h;
+  constexpr std::uint64_t kOdd = 0xBF58476D1CE4E5B9ULL;
+  const auto address = [](Prop p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node())); };
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ULL ^ members.size(), 0x94D049BB133111EBULL, 0xD6E8FEB86659FD93ULL,
+                            0xA0761D6478BD642FULL};
+  std::size_t i = 0;
+  for (; i + 4 <= members.size(); i += 4)
+    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ address(members[i + lane])) * kOdd;
+  for (std::size_t lane = 0; i < members.size(); ++i, ++lane) lanes[lane] = (lanes[lane] ^ address(members[i])) * kOdd;
+  std::uint64_t h = lanes[0] ^ (lanes[1] << 1U | lanes[1] >> 63U) ^ (lanes[2] << 2U | lanes[2] >> 62U) ^
+                    (lanes[3] << 3U | lanes[3] >> 61U);
+  h = (h ^ (h >> 30U)) * kOdd;
+  h = (h ^ (h >> 27U)) * 0x94D049BB133111EBULL;
+  return h ^ (h >> 31U);
 }
 
 bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
-// The factory of sets: the nodes in a deque (stable addresses) and an
-// open-addressing table (linear probing, at most half full) of slots holding
-// a member list's hash and its node, so a lookup compares member lists only
-// when their hashes agree. Sets are made at every step of the engine, most of
-// them already known. Like the nodes, it lives until the process ends.
+// The factory of sets: the nodes in a deque (stable addresses), their
+// members side by side in large blocks that never move, and an
+// open-addressing table (linear probing, at most half full) of small slots,
+// each holding half of a member list's hash and its node's place, so a
+// lookup compares member lists only when the hashes agree. Sets are made at
+// every step of the engine, and the table is too large for the caches: a
+// lookup's first read of it is the cost that matters, so the slots are kept
+// small. A new set costs no allocation of its own. Like the nodes, it lives
+// until the process ends.
 class SetFactory {
  public:
-  SetFactory() : slots_(1024) { insert(hashOf({}), arena_.emplace_back(SetNode{{}, 0})); }
+  SetFactory() : slots_(1024) { insert(arena_.emplace_back(SetNode{nullptr, 0, 0, hashOf({})})); }
 
   const SetNode& empty() const { return arena_.front(); }
 
-  const SetNode& intern(std::vector<Prop>&& members) {
-    return internWith(members, [&] { return std::move(members); });
-  }
-
-  // The members in a buffer that the caller reuses: copied only when new.
   const SetNode& intern(std::span<const Prop> members) {
-    return internWith(members, [&] { return std::vector<Prop>(members.begin(), members.end()); });
+    const std::uint64_t hash = hashOf(members);
+    const auto check = static_cast<std::uint32_t>(hash >> 32U);
+    std::size_t index = hash & mask();
+    for (; !slots_[index].free(); index = (index + 1) & mask()) {
+      if (slots_[index].check != check) continue;
+      const SetNode& known = arena_[slots_[index].place - 1];
+      if (sameMembers(PropSet(&known).members(), members)) return known;
+    }
+    const auto id = static_cast<std::uint32_t>(arena_.size());
+    const SetNode& node =
+        arena_.emplace_back(SetNode{store(members), static_cast<std::uint32_t>(members.size()), id, hash});
+    slots_[index] = Slot{check, id + 1};
+    if (2 * arena_.size() > slots_.size()) grow();
+    return node;
   }
 
   std::size_t size() const { return arena_.size(); }
 
  private:
-  template <class MakeMembers>
-  const SetNode& internWith(std::span<const Prop> members, MakeMembers makeMembers) {
-    const std::uint64_t hash = hashOf(members);
-    std::size_t index = hash & (slots_.size() - 1);
-    for (; slots_[index].node != nullptr; index = (index + 1) & (slots_.size() - 1))
-      if (slots_[index].hash == hash && sameMembers(slots_[index].node->members, members)) return *slots_[index].node;
-    const SetNode& node = arena_.emplace_back(SetNode{makeMembers(), static_cast<std::uint32_t>(arena_.size())});
-    slots_[index] = Slot{hash, &node};
-    if (2 * arena_.size() > slots_.size()) grow();
-    return node;
-  }
-
   struct Slot {
-    std::uint64_t hash = 0;
-    const SetNode* node = nullptr;
+    std::uint32_t check = 0;  // the high half of the hash
+    std::uint32_t place = 0;  // the node's id + 1; 0 when free
+    bool free() const { return place == 0; }
   };
 
-  void insert(std::uint64_t hash, const SetNode& node) {
-    std::size_t index = hash & (slots_.size() - 1);
-    while (slots_[index].node != nullptr) index = (index + 1) & (slots_.size() - 1);
-    slots_[index] = Slot{hash, &node};
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  static constexpr std::size_t kBlockMembers = std::size_t{1} << 16U;
+
+  // A copy of the members in the current block, or in a block of its own when
+  // the list is larger than a block.
+  const Prop* store(std::span<const Prop> members) {
+    if (blocks_.empty() || members.size() > blocks_.back().capacity() - blocks_.back().size()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(kBlockMembers, members.size()));  // never exceeded: members never move
+    }
+    std::vector<Prop>& block = blocks_.back();
+    const std::size_t at = block.size();
+    block.insert(block.end(), members.begin(), members.end());
+    return block.data() + at;
+  }
+
+  void insert(const SetNode& node) {
+    std::size_t index = node.hash & mask();
+    while (!slots_[index].free()) index = (index + 1) & mask();
+    slots_[index] = Slot{static_cast<std::uint32_t>(node.hash >> 32U), node.id + 1};
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.node != nullptr) insert(slot.hash, *slot.node);
+    slots_.assign(slots_.size() * 2, Slot{});
+    for (const SetNode& node : arena_) insert(node);
   }
 
   std::deque<SetNode> arena_;
+  std::vector<std::vector<Prop>> blocks_;
   std::vector<Slot> slots_;
 };
 
@@ -108,7 +136,7 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 PropSet::PropSet() : node_(&setFactory().empty()) {}
 
-PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::move(members))); }
+PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::span<const Prop>(members))); }
 
 std::vector<Prop> toList(PropSet s) { return {s.begin(), s.end()}; }
 

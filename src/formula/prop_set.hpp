@@ -22,8 +22,10 @@
 namespace kelm {
 
 struct SetNode {
-  std::vector<Prop> members;  // ascending by `compare`, no two identical
+  const Prop* first;  // the members, ascending by `compare`, no two identical
+  std::uint32_t size;
   std::uint32_t id;
+  std::uint64_t hash;  // of the member list, for the table that finds the set
 };
 
 class PropSet {
@@ -32,10 +34,10 @@ class PropSet {
   PropSet();
   explicit PropSet(const SetNode* node) : node_(node) {}
 
-  std::size_t size() const { return node_->members.size(); }
-  std::span<const Prop> members() const { return node_->members; }
-  auto begin() const { return node_->members.begin(); }
-  auto end() const { return node_->members.end(); }
+  std::size_t size() const { return node_->size; }
+  std::span<const Prop> members() const { return {node_->first, node_->size}; }
+  const Prop* begin() const { return node_->first; }
+  const Prop* end() const { return node_->first + node_->size; }
   std::uint32_t id() const { return node_->id; }
   // Identity: the same members (by structural identity).
   bool same(PropSet other) const { return node_ == other.node_; }

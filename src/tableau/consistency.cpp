@@ -35,17 +35,19 @@ bool computeConsistent(PropSet s) {
     while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
     table[slot] = Slot{key, x.node()};
   }
-  const auto equalTo = [&](Prop target, Prop other) {
-    const std::uint64_t key = formulaEqualityKey(target);
+  // The complement is made only when a member has its key: most members have
+  // none, and making a formula costs more than the whole lookup.
+  const auto complementIn = [&](Prop y) {
+    const std::uint64_t key = negationEqualityKey(y);  // the key of compl_ y
     for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
       const Prop member(table[slot].member);
-      if (table[slot].key == key && !member.same(other) && member == target) return true;
+      if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
     }
     return false;
   };
   for (Prop y : s) {
     if (y == PFalse) return false;
-    if (equalTo(compl_(y), y)) return false;
+    if (complementIn(y)) return false;
   }
   return true;
 }

@@ -308,6 +308,27 @@ Prop variant(Prop f, std::mt19937& rng) {
   return f;
 }
 
+// The key of a negation is computed without making it; whenever the plain
+// rules find Not f equal to a formula, the keys must agree, or a search by
+// key would miss it.
+TEST(Equality, NegationKeyIsTheKeyOfEveryEqualFormula) {
+  std::mt19937 rng(2718);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 3};
+  int equalPairs = 0;
+  constexpr int kFormulas = 4000;
+  for (int i = 0; i < kFormulas; ++i) {
+    Prop f = oracle::randomFormula(rng, shape);
+    for (auto n = rng() % 3; n > 0; --n) f = Not(f);
+    const std::uint64_t key = negationEqualityKey(f);  // before Not f is made
+    const Prop other = variant(i % 2 == 0 ? pnot(f) : Not(f), rng);
+    if (!referenceEqual(Not(f), other)) continue;
+    ++equalPairs;
+    ASSERT_EQ(key, formulaEqualityKey(other)) << show(f) << "  against  " << show(other);
+    ASSERT_EQ(key, formulaEqualityKey(Not(f))) << show(f);
+  }
+  EXPECT_GT(equalPairs, kFormulas / 4);
+}
+
 TEST(Equality, AgreesWithThePlainRulesOnRandomPairs) {
   std::mt19937 rng(1109);
   const oracle::SetShape shape{.letters = 2, .maxDepth = 3};

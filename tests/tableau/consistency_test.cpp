@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
+#include "formula/negation.hpp"
 
 namespace kelm {
 namespace {
@@ -32,6 +37,45 @@ TEST(ConsistentSet, ContradictionsAreFoundByFormulaEquality) {
       {"True and Not True", set({PTrue, Not(PTrue)}), false},
   };
   for (const Case& c : cases) EXPECT_EQ(consistentSet(c.formulas), c.consistent) << c.name << " " << text(c.formulas);
+}
+
+// The set test against the plain reading of its definition (every ordered
+// pair), on sets that pair a random formula with a negation of it in another
+// shape: the test looks complements up by key and makes a complement only
+// when a member has its key.
+TEST(ConsistentSet, AgreesWithEveryPairOnRandomSets) {
+  std::mt19937 rng(4242);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 3};
+  const auto negation = [&rng](Prop f) {
+    switch (rng() % 4) {
+      case 0:
+        return Not(f);
+      case 1:
+        return pnot(f);
+      case 2:
+        return Not(Not(Not(f)));
+      default:
+        return Not(pnot(pnot(f)));
+    }
+  };
+  int inconsistent = 0;
+  constexpr int kSets = 3000;
+  for (int i = 0; i < kSets; ++i) {
+    const Prop f = oracle::randomFormula(rng, shape);
+    std::vector<Prop> members{f, oracle::randomFormula(rng, shape)};
+    if (i % 4 != 0) members.push_back(negation(f));
+    const PropSet s = fromList(members);
+    bool expected = true;
+    for (Prop x : s) {
+      if (x == PFalse) expected = false;
+      for (Prop y : s)
+        if (!x.same(y) && !notContra(x, y)) expected = false;
+    }
+    ASSERT_EQ(consistentSet(s), expected) << text(s);
+    inconsistent += expected ? 0 : 1;
+  }
+  EXPECT_GT(inconsistent, kSets / 2);
+  EXPECT_LT(inconsistent, kSets);
 }
 
 TEST(ConsistentSet, NotContraTriesBothComplements) {
