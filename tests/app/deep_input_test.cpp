@@ -74,6 +74,7 @@ TEST(StackBudget, DepthFollowsTheStack) {
   EXPECT_LT(onUsualStack, kMaxNesting);
 }
 
+#ifndef KELM_UNDER_ASAN
 // "-(-(...-(p)...))": `levels` parentheses deep.
 std::string negations(std::size_t levels) {
   std::string text;
@@ -98,6 +99,7 @@ std::size_t reportedGuard(const std::string& errors) {
   std::smatch match;
   return std::regex_match(errors, match, kTooDeep) ? std::stoul(match[1]) : 0;
 }
+#endif
 
 TEST(CappedAddressSpace, DeepFormulasAreReadOrRefusedNeverACrash) {
 #ifdef KELM_UNDER_ASAN
