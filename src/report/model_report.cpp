@@ -114,17 +114,18 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   // The search has not ended by its own rules: the decider settles the set.
   // Its "unsatisfiable" is the only answer the search could ever end on.
   const Decision decision = decide(formulas);
-  if (decision.verdict == Decision::Verdict::OutOfResources)
-    return ReportError{"the model search gave up: " + decision.exhausted};
   if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
 
-  // Satisfiable: the search's own model wherever the search finds one within
-  // its full bound; the decider's model otherwise. A search that ends
-  // without a model here contradicts a checked model, which wins.
+  // Otherwise the search's own answer wherever it ends within its full
+  // bound. A search that ends without a model where the decider has a
+  // checked one contradicts it, and the checked model wins.
+  const bool decided = decision.verdict == Decision::Verdict::Satisfiable;
   if (first.outcome == ModelSearch::Outcome::GaveUp) {
     const ModelSearch full = searchModel(root, {});
     if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
+    if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   }
+  if (!decided) return ReportError{"the model search gave up: " + decision.exhausted};
   if (!holdsOnLasso(decision.model, formulas))
     return ReportError{"the model search gave up: the decider's model does not hold"};
   std::vector<Prop> letters;

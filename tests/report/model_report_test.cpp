@@ -9,6 +9,8 @@
 #include "../support/families.hpp"
 #include "../support/ltl_oracle.hpp"
 #include "../support/random_formulas.hpp"
+#include "app/large_stack.hpp"
+#include "decide/decide.hpp"
 #include "formula/parse_props.hpp"
 #include "formula/props.hpp"
 
@@ -178,6 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
                         true},
         BeyondTheSearch{"twentyChoices", twentyChoicesAndNoNextState(), false}),
     [](const testing::TestParamInfo<BeyondTheSearch>& info) { return info.param.name; });
+
+// A set beyond the decider's bounds (16,000 nested X give as many
+// elementary formulas) whose search ends past the first, short budget: the
+// search's own answer, not an error.
+TEST(ParseAndShowModel, SetsBeyondTheDeciderGetTheSearchsAnswer) {
+  std::string chain = "p";
+  for (int i = 0; i < 16'000; ++i) chain = "X (" + chain + ")";
+  const std::string input = chain + "\nG (-q)\n";
+  runWithLargeStack([&] {  // as the program runs its work
+    EXPECT_EQ(decide(formulasOfText(input)).verdict, Decision::Verdict::OutOfResources);
+    const std::string report = reportOfText(input);
+    EXPECT_TRUE(report.starts_with("This is a model of Set:\n\nState 0:{ \u00acq }\n")) << report.substr(0, 80);
+    EXPECT_TRUE(report.ends_with("State 16000:{ p, \u00acq }\nCycle starts at the state 0\n\n\n"));
+    return 0;
+  });
+}
 
 // The ladder of structured sets, at a size the search alone does not answer.
 class LadderReports : public testing::TestWithParam<families::Family> {};
