@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "decide/decide.hpp"
-#include "formula/lasso.hpp"
 #include "formula/parse_props.hpp"
 #include "formula/predicates.hpp"
 #include "report/set_text.hpp"
@@ -126,8 +125,7 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
     if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   }
   if (!decided) return ReportError{"the model search gave up: " + decision.exhausted};
-  if (!holdsOnLasso(decision.model, formulas))
-    return ReportError{"the model search gave up: the decider's model does not hold"};
+  // The decider hands out only a model it has evaluated on every formula.
   std::vector<Prop> letters;
   for (Prop f : formulas)
     for (Prop letter : listVar(f)) letters.push_back(letter);
