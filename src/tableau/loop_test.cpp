@@ -83,13 +83,13 @@ bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*
   index.addWork(start->node.eventualies.size());
   if (pending.empty()) return true;
 
-  CandidateModel model;
+  std::vector<StateView> model;
   model.reserve(last.position - start->position + 1);
   for (std::size_t position = start->position; position < last.position; ++position)
-    model.push_back(toList(index.at(position).formulas));
-  model.push_back(toList(last.formulas));
-  for (const State& state : model) index.addWork(1 + state.size());
-  ModelTruth truth(model);
+    model.push_back(index.at(position).formulas.members());
+  model.push_back(last.formulas.members());
+  for (StateView state : model) index.addWork(1 + state.size());
+  ModelTruth truth(std::move(model));
   const bool fulfilled = std::all_of(pending.begin(), pending.end(), [&](Prop e) { return truth.fulfills(e); });
   index.addWork(truth.work());
   return fulfilled;

@@ -9,39 +9,45 @@ namespace kelm {
 namespace {
 
 // Membership in a formula list, by formula equality with f on the left.
-bool holds(const State& state, Prop f) {
-  return std::any_of(state.begin(), state.end(), [f](Prop g) { return f == g; });
+// Equal formulas have equal keys: only members with f's key are compared.
+bool holds(StateView state, Prop f) {
+  const std::uint64_t key = formulaEqualityKey(f);
+  return std::any_of(state.begin(), state.end(),
+                     [f, key](Prop g) { return f.same(g) || (formulaEqualityKey(g) == key && f == g); });
 }
 
 }  // namespace
 
 bool satisf(const CandidateModel& model, const State& state, Prop f) { return ModelTruth(model).satisf(state, f); }
 
+ModelTruth::ModelTruth(const CandidateModel& model) : states_(model.begin(), model.end()) {}
+
 bool fulfills(const CandidateModel& model, Prop eventuality) { return ModelTruth(model).fulfills(eventuality); }
 
 template <class Compute>
 bool ModelTruth::remembered(Prop f, Compute compute) {
-  if (const auto it = known_.find(f.node()); it != known_.end()) return it->second;
+  for (const auto& [formula, answer] : known_)
+    if (formula == f.node()) return answer;
   const bool holds = compute();
-  known_.emplace(f.node(), holds);
+  known_.emplace_back(f.node(), holds);
   return holds;
 }
 
 bool ModelTruth::atEveryState(Prop f) {
-  return std::all_of(model_.begin(), model_.end(), [&](const State& s) {
+  return std::all_of(states_.begin(), states_.end(), [&](StateView s) {
     work_ += 1 + s.size();
     return satisf(s, f);
   });
 }
 
 bool ModelTruth::atSomeState(Prop f) {
-  return std::any_of(model_.begin(), model_.end(), [&](const State& s) {
+  return std::any_of(states_.begin(), states_.end(), [&](StateView s) {
     work_ += 1 + s.size();
     return satisf(s, f);
   });
 }
 
-bool ModelTruth::satisf(const State& state, Prop f) {
+bool ModelTruth::satisf(StateView state, Prop f) {
   const auto at = [&](Prop g) { return satisf(state, g); };
   switch (f.kind()) {
     case Kind::PTrue:

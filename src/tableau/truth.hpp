@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "formula/prop.hpp"
@@ -11,6 +12,8 @@ namespace kelm {
 
 using State = std::vector<Prop>;
 using CandidateModel = std::vector<State>;
+// A state read in place, as the members of a node's formula set.
+using StateView = std::span<const Prop>;
 
 bool satisf(const CandidateModel& model, const State& state, Prop f);
 bool fulfills(const CandidateModel& model, Prop eventuality);
@@ -18,11 +21,14 @@ bool fulfills(const CandidateModel& model, Prop eventuality);
 // The same truth in one model, asked many times. The truth of an Always,
 // Eventually or until formula and of the negations of the first two does not
 // depend on the state, so each is found once: a formula costs the model's
-// length times its size, not a power of the length.
+// length times its size, not a power of the length. The states are read in
+// place: the loop test asks for the truth of a loop at every node, so a copy
+// of the loop's sets would cost more than the answer.
 class ModelTruth {
  public:
-  explicit ModelTruth(const CandidateModel& model) : model_(model) {}
-  bool satisf(const State& state, Prop f);
+  explicit ModelTruth(std::vector<StateView> states) : states_(std::move(states)) {}
+  explicit ModelTruth(const CandidateModel& model);
+  bool satisf(StateView state, Prop f);
   bool fulfills(Prop eventuality);
   // The states read so far, each with its size, for a bound on the work.
   std::uint64_t work() const { return work_; }
@@ -33,8 +39,9 @@ class ModelTruth {
   template <class Compute>
   bool remembered(Prop f, Compute compute);
 
-  const CandidateModel& model_;
-  std::unordered_map<const PropNode*, bool> known_;  // by formula identity
+  std::vector<StateView> states_;
+  // By formula identity; a loop asks about a few temporal formulas only.
+  std::vector<std::pair<const PropNode*, bool>> known_;
   std::uint64_t work_ = 0;
 };
 
