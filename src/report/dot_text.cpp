@@ -63,13 +63,43 @@ bool isBareIdentifier(std::string_view text) {
   return true;
 }
 
-std::string nodeStatement(const DotNode& node) {
-  return dotNumber(node.id) + " [" + dotString("texlbl") + "=" + dotString("${" + node.label + "}$") +
-         ", label=" + dotString(node.label) + "];";
+// Appends `text` with every double quote escaped; the quotes around it are
+// the caller's.
+void appendEscaped(std::string& out, std::string_view text) {
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out.append(text.substr(0, quote)).append("\\\"");
+    text.remove_prefix(quote + 1);
+  }
+  out.append(text);
 }
 
-std::string edgeStatement(const DotEdge& edge) {
-  return dotNumber(edge.from) + " -> " + dotNumber(edge.to) + " [label=" + dotString(edge.label) + "];";
+void appendDotString(std::string& out, std::string_view text) {
+  if (isBareIdentifier(text)) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  appendEscaped(out, text);
+  out += '"';
+}
+
+// Labels are the bulk of a drawing (a node's four formula sets), so each is
+// appended to the text in place. The TeX label "${label}$" never reads as a
+// bare identifier, so it is always quoted.
+void appendNodeStatement(std::string& out, const DotNode& node) {
+  out.append(dotNumber(node.id)).append(" [");
+  appendDotString(out, "texlbl");
+  out.append("=\"${");
+  appendEscaped(out, node.label);
+  out.append("}$\", label=");
+  appendDotString(out, node.label);
+  out.append("];\n");
+}
+
+void appendEdgeStatement(std::string& out, const DotEdge& edge) {
+  out.append(dotNumber(edge.from)).append(" -> ").append(dotNumber(edge.to)).append(" [label=");
+  appendDotString(out, edge.label);
+  out.append("];\n");
 }
 
 }  // namespace
@@ -81,22 +111,24 @@ std::string dotNumber(double x) {
 }
 
 std::string dotString(std::string_view text) {
-  if (isBareIdentifier(text)) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
+  std::string out;
+  appendDotString(out, text);
+  return out;
 }
 
 std::string dotText(const DotGraph& graph) {
-  std::string text = "strict digraph " + dotString("Propositions") + " {\n";
+  std::size_t labels = 0;
+  for (const DotNode& node : graph.nodes) labels += 2 * node.label.size() + 48;
+  for (const DotEdge& edge : graph.edges) labels += edge.label.size() + 48;
+  std::string text;
+  text.reserve(labels + 64);
+  text.append("strict digraph ").append(dotString("Propositions")).append(" {\n");
   text += "node [shape=box];\n";
-  text += "edge [nodesep=" + dotNumber(8.0) + "];\n";
-  for (const DotNode& node : graph.nodes) text += nodeStatement(node) + "\n";
-  for (const DotEdge& edge : graph.edges) text += edgeStatement(edge) + "\n";
-  return text + "}";
+  text.append("edge [nodesep=").append(dotNumber(8.0)).append("];\n");
+  for (const DotNode& node : graph.nodes) appendNodeStatement(text, node);
+  for (const DotEdge& edge : graph.edges) appendEdgeStatement(text, edge);
+  text += '}';
+  return text;
 }
 
 }  // namespace kelm
