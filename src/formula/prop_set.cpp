@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "formula/equality.hpp"
 
 namespace kelm {
+
+PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 
 namespace {
 
@@ -35,78 +38,124 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
-// The factory of sets: the nodes in a deque (stable addresses), their
-// members side by side in large blocks that never move, and an
-// open-addressing table (linear probing, at most half full) of small slots,
-// each holding half of a member list's hash and its node's place, so a
-// lookup compares member lists only when the hashes agree. Sets are made at
-// every step of the engine, and the table is too large for the caches: a
-// lookup's first read of it is the cost that matters, so the slots are kept
-// small. A new set costs no allocation of its own. Like the nodes, it lives
-// until the process ends.
+// The factory of sets: each set's node with its members right behind it in
+// one allocation, and an open-addressing table (linear probing, at most half
+// full) of small slots, each holding the low half of a member list's hash
+// (which is all a node keeps, the table staying far below 2^32 slots) and
+// its node's id, so a lookup compares member lists only when the hashes
+// agree. Sets are made at every step of the engine, and the table is too
+// large for the caches: a lookup's first read of it is the cost that
+// matters, so the slots are kept small. A set whose last handle goes is
+// released at once: its slot leaves the table (backward-shift deletion, so
+// no probe run is cut), its memory is freed, the listeners are told its id,
+// and the id is given to the next new set. The empty set is held by the
+// factory itself and never released.
 class SetFactory {
  public:
-  SetFactory() : slots_(1024) { insert(arena_.emplace_back(SetNode{nullptr, 0, 0, hashOf({})})); }
+  SetFactory() : slots_(1024) {
+    const SetNode& node = make({}, hashOf({}));
+    ++node.holders;
+    insert(node);
+    ++live_;
+    empty_ = &node;
+  }
 
-  const SetNode& empty() const { return arena_.front(); }
+  const SetNode& empty() const { return *empty_; }
 
   const SetNode& intern(std::span<const Prop> members) {
-    const std::uint64_t hash = hashOf(members);
-    const auto check = static_cast<std::uint32_t>(hash >> 32U);
-    std::size_t index = hash & mask();
+    const auto hash = static_cast<std::uint32_t>(hashOf(members));
+    std::size_t index = home(hash);
     for (; !slots_[index].free(); index = (index + 1) & mask()) {
-      if (slots_[index].check != check) continue;
-      const SetNode& known = arena_[slots_[index].place - 1];
-      if (sameMembers(PropSet(&known).members(), members)) return known;
+      if (slots_[index].hash != hash) continue;
+      const SetNode& known = *nodes_[slots_[index].place - 1];
+      if (sameMembers({known.first(), known.size}, members)) return known;
     }
-    const auto id = static_cast<std::uint32_t>(arena_.size());
-    const SetNode& node =
-        arena_.emplace_back(SetNode{store(members), static_cast<std::uint32_t>(members.size()), id, hash});
-    slots_[index] = Slot{check, id + 1};
-    if (2 * arena_.size() > slots_.size()) grow();
+    const SetNode& node = make(members, hash);
+    slots_[index] = Slot{hash, node.id + 1};
+    if (2 * ++live_ > slots_.size()) grow();
     return node;
   }
 
-  std::size_t size() const { return arena_.size(); }
+  void release(const SetNode* node) {
+    const std::uint32_t id = node->id;
+    erase(id, node->hash);
+    nodes_[id] = nullptr;
+    --live_;
+    ::operator delete(const_cast<SetNode*>(node));
+    // A listener may drop further sets: this one is gone from the table by
+    // now, and its id is not given out before every listener has forgotten it.
+    for (SetReleaseListener* listener : listeners_) listener->released(id);
+    freeIds_.push_back(id);
+  }
+
+  void listen(SetReleaseListener& listener) { listeners_.push_back(&listener); }
+
+  std::size_t made() const { return made_; }
+  std::size_t live() const { return live_; }
 
  private:
   struct Slot {
-    std::uint32_t check = 0;  // the high half of the hash
+    std::uint32_t hash = 0;   // the node's
     std::uint32_t place = 0;  // the node's id + 1; 0 when free
     bool free() const { return place == 0; }
   };
 
   std::size_t mask() const { return slots_.size() - 1; }
+  // The slot a hash starts its probe at.
+  std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
-  static constexpr std::size_t kBlockMembers = std::size_t{1} << 16U;
-
-  // A copy of the members in the current block, or in a block of its own when
-  // the list is larger than a block.
-  const Prop* store(std::span<const Prop> members) {
-    if (blocks_.empty() || members.size() > blocks_.back().capacity() - blocks_.back().size()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max(kBlockMembers, members.size()));  // never exceeded: members never move
+  const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
+    void* memory = ::operator new(sizeof(SetNode) + members.size_bytes());
+    std::uninitialized_copy(members.begin(), members.end(), reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1));
+    std::uint32_t id = 0;
+    if (freeIds_.empty()) {
+      id = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.push_back(nullptr);
+    } else {
+      id = freeIds_.back();
+      freeIds_.pop_back();
     }
-    std::vector<Prop>& block = blocks_.back();
-    const std::size_t at = block.size();
-    block.insert(block.end(), members.begin(), members.end());
-    return block.data() + at;
+    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(members.size()), id, hash, 0};
+    nodes_[id] = node;
+    ++made_;
+    return *node;
   }
 
   void insert(const SetNode& node) {
-    std::size_t index = node.hash & mask();
+    std::size_t index = home(node.hash);
     while (!slots_[index].free()) index = (index + 1) & mask();
-    slots_[index] = Slot{static_cast<std::uint32_t>(node.hash >> 32U), node.id + 1};
+    slots_[index] = Slot{node.hash, node.id + 1};
+  }
+
+  // Empties the slot of set `id` and moves later slots of its probe run back
+  // into the gap wherever their probe may start at or before it.
+  void erase(std::uint32_t id, std::uint32_t hash) {
+    std::size_t gap = home(hash);
+    while (slots_[gap].place != id + 1) gap = (gap + 1) & mask();
+    for (std::size_t next = (gap + 1) & mask(); !slots_[next].free(); next = (next + 1) & mask()) {
+      const std::size_t start = home(slots_[next].hash);
+      // Movable when `start` does not lie cyclically in (gap, next].
+      if (((next - start) & mask()) >= ((next - gap) & mask())) {
+        slots_[gap] = slots_[next];
+        gap = next;
+      }
+    }
+    slots_[gap] = Slot{};
   }
 
   void grow() {
     slots_.assign(slots_.size() * 2, Slot{});
-    for (const SetNode& node : arena_) insert(node);
+    for (const SetNode* node : nodes_)
+      if (node != nullptr) insert(*node);
   }
 
-  std::deque<SetNode> arena_;
-  std::vector<std::vector<Prop>> blocks_;
+  std::vector<const SetNode*> nodes_;  // by id; null for a released id
+  std::vector<std::uint32_t> freeIds_;
   std::vector<Slot> slots_;
+  std::vector<SetReleaseListener*> listeners_;
+  const SetNode* empty_ = nullptr;
+  std::size_t live_ = 0;
+  std::size_t made_ = 0;
 };
 
 SetFactory& setFactory() {
@@ -123,7 +172,7 @@ std::vector<Prop>& scratch() {
 }
 
 PropSet internScratch(const std::vector<Prop>& members) {
-  return PropSet(&setFactory().intern(std::span<const Prop>(members)));
+  return handleOf(setFactory().intern(std::span<const Prop>(members)));
 }
 
 PropSet fromUnsorted(std::vector<Prop> props) {
@@ -134,20 +183,24 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 }  // namespace
 
-PropSet::PropSet() : node_(&setFactory().empty()) {}
+void releaseSet(const SetNode* node) { setFactory().release(node); }
 
-PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::span<const Prop>(members))); }
+void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
 
-std::vector<Prop> toList(PropSet s) { return {s.begin(), s.end()}; }
+PropSet::PropSet() : PropSet(&setFactory().empty()) {}
 
-PropSet map(const std::function<Prop(Prop)>& f, PropSet s) {
+PropSet internSorted(std::vector<Prop> members) { return handleOf(setFactory().intern(std::span<const Prop>(members))); }
+
+std::vector<Prop> toList(const PropSet& s) { return {s.begin(), s.end()}; }
+
+PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
   std::vector<Prop> images;
   images.reserve(s.size());
   for (Prop p : s) images.push_back(f(p));
   return fromUnsorted(std::move(images));
 }
 
-bool null(PropSet s) { return s.size() == 0; }
+bool null(const PropSet& s) { return s.size() == 0; }
 
 PropSet singleton(Prop p) { return internSorted({p}); }
 
@@ -155,14 +208,14 @@ PropSet empty() { return PropSet(); }
 
 PropSet fromList(const std::vector<Prop>& props) { return fromUnsorted(props); }
 
-bool member(Prop p, PropSet s) { return std::binary_search(s.begin(), s.end(), p, PropLess{}); }
+bool member(Prop p, const PropSet& s) { return std::binary_search(s.begin(), s.end(), p, PropLess{}); }
 
-bool isSubsetOf(PropSet a, PropSet b) {
+bool isSubsetOf(const PropSet& a, const PropSet& b) {
   if (a.same(b)) return true;
   return a.size() <= b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end(), PropLess{});
 }
 
-PropSet insert(Prop p, PropSet s) {
+PropSet insert(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
   std::vector<Prop>& out = scratch();
@@ -172,7 +225,7 @@ PropSet insert(Prop p, PropSet s) {
   return internScratch(out);
 }
 
-PropSet delete_(Prop p, PropSet s) {
+PropSet delete_(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
   std::vector<Prop>& out = scratch();
@@ -181,7 +234,7 @@ PropSet delete_(Prop p, PropSet s) {
   return internScratch(out);
 }
 
-PropSet union_(PropSet a, PropSet b) {
+PropSet union_(const PropSet& a, const PropSet& b) {
   if (a.same(b) || null(b)) return a;
   if (null(a)) return b;
   std::vector<Prop>& out = scratch();
@@ -189,35 +242,35 @@ PropSet union_(PropSet a, PropSet b) {
   return internScratch(out);
 }
 
-PropSet difference(PropSet a, PropSet b) {
+PropSet difference(const PropSet& a, const PropSet& b) {
   if (null(b) || null(a)) return a;
   std::vector<Prop>& out = scratch();
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
   return internScratch(out);
 }
 
-PropSet intersection(PropSet a, PropSet b) {
+PropSet intersection(const PropSet& a, const PropSet& b) {
   if (a.same(b)) return a;
   std::vector<Prop>& out = scratch();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
   return internScratch(out);
 }
 
-PropSet filter(const std::function<bool(Prop)>& pred, PropSet s) {
+PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> out;
   for (Prop p : s)
     if (pred(p)) out.push_back(p);
   return out.size() == s.size() ? s : internSorted(std::move(out));
 }
 
-std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, PropSet s) {
+std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> yes;
   std::vector<Prop> no;
   for (Prop p : s) (pred(p) ? yes : no).push_back(p);
   return {internSorted(std::move(yes)), internSorted(std::move(no))};
 }
 
-bool operator==(PropSet a, PropSet b) {
+bool operator==(const PropSet& a, const PropSet& b) {
   if (a.size() != b.size()) return false;
   if (a.same(b)) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -225,6 +278,8 @@ bool operator==(PropSet a, PropSet b) {
   return true;
 }
 
-std::size_t internedSetCount() { return setFactory().size(); }
+std::size_t internedSetCount() { return setFactory().made(); }
+
+std::size_t liveSetCount() { return setFactory().live(); }
 
 }  // namespace kelm
