@@ -1,6 +1,7 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -38,6 +39,51 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
+// The memory of set nodes, each with its members behind it: carved in order
+// from large blocks, so that a run's new sets lie side by side with no
+// allocator's header between them; a released node's memory goes on a list
+// by its member count and is the next node's of that count. Nodes of many
+// members come from the general allocator.
+class NodeMemory {
+ public:
+  void* take(std::size_t members) {
+    const std::size_t bytes = bytesOf(members);
+    if (members >= kPooledMembers) return ::operator new(bytes);
+    if (void* reused = spare_[members]) {
+      spare_[members] = *static_cast<void**>(reused);
+      return reused;
+    }
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+      next_ = blocks_.back().get();
+      left_ = kBlockBytes;
+    }
+    void* memory = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return memory;
+  }
+
+  void give(void* memory, std::size_t members) {
+    if (members >= kPooledMembers) {
+      ::operator delete(memory);
+      return;
+    }
+    *static_cast<void**>(memory) = spare_[members];
+    spare_[members] = memory;
+  }
+
+ private:
+  static constexpr std::size_t kPooledMembers = 256;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
+  static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  void* spare_[kPooledMembers] = {};  // by member count: the first of a list linked through the nodes' memory
+};
+
 // The factory of sets: each set's node with its members right behind it in
 // one allocation, and an open-addressing table (linear probing, at most half
 // full) of small slots, each holding the low half of a member list's hash
@@ -45,11 +91,16 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
 // its node's id, so a lookup compares member lists only when the hashes
 // agree. Sets are made at every step of the engine, and the table is too
 // large for the caches: a lookup's first read of it is the cost that
-// matters, so the slots are kept small. A set whose last handle goes is
-// released at once: its slot leaves the table (backward-shift deletion, so
-// no probe run is cut), its memory is freed, the listeners are told its id,
-// and the id is given to the next new set. The empty set is held by the
-// factory itself and never released.
+// matters, so the slots are kept small.
+//
+// A set whose last handle goes waits among the latest few such sets, since
+// the engine often makes the same set again soon (a rule's temporary set, at
+// the next node): made again, it comes back with its id and the facts kept
+// about it. A set that leaves the waiting sets without a handle is released:
+// its slot leaves the table (backward-shift deletion, so no probe run is
+// cut), its memory is freed, the listeners are told its id, and the id is
+// given to a later set. The empty set is held by the factory itself and never
+// released.
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
@@ -76,12 +127,38 @@ class SetFactory {
     return node;
   }
 
+  // The last handle of `node` went.
+  void dropped(const SetNode* node) {
+    node->holders = kWaiting;
+    if (waiting_.size() < kWaitingSets) {
+      waiting_.push_back(node);
+      return;
+    }
+    const SetNode* oldest = std::exchange(waiting_[nextToLeave_], node);
+    nextToLeave_ = (nextToLeave_ + 1) % kWaitingSets;
+    oldest->holders &= ~kWaiting;
+    if (oldest->holders == 0) release(oldest);
+  }
+
+  // Releases the waiting sets that have no handle, and those that their
+  // release leaves without one.
+  void releaseWaiting() {
+    while (!waiting_.empty()) {
+      std::vector<const SetNode*> leaving;
+      leaving.swap(waiting_);
+      nextToLeave_ = 0;
+      for (const SetNode* node : leaving) node->holders &= ~kWaiting;
+      for (const SetNode* node : leaving)
+        if (node->holders == 0) release(node);
+    }
+  }
+
   void release(const SetNode* node) {
     const std::uint32_t id = node->id;
     erase(id, node->hash);
     nodes_[id] = nullptr;
     --live_;
-    ::operator delete(const_cast<SetNode*>(node));
+    memory_.give(const_cast<SetNode*>(node), node->size);
     // A listener may drop further sets: this one is gone from the table by
     // now, and its id is not given out before every listener has forgotten it.
     for (SetReleaseListener* listener : listeners_) listener->released(id);
@@ -100,12 +177,17 @@ class SetFactory {
     bool free() const { return place == 0; }
   };
 
+  // A waiting set's count of holders has this bit too, so that its last
+  // handle's going again does not reach zero: it is waiting already.
+  static constexpr std::uint32_t kWaiting = std::uint32_t{1} << 31U;
+  static constexpr std::size_t kWaitingSets = 1024;
+
   std::size_t mask() const { return slots_.size() - 1; }
   // The slot a hash starts its probe at.
   std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
   const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
-    void* memory = ::operator new(sizeof(SetNode) + members.size_bytes());
+    void* memory = memory_.take(members.size());
     std::uninitialized_copy(members.begin(), members.end(), reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1));
     std::uint32_t id = 0;
     if (freeIds_.empty()) {
@@ -144,15 +226,23 @@ class SetFactory {
   }
 
   void grow() {
-    slots_.assign(slots_.size() * 2, Slot{});
-    for (const SetNode* node : nodes_)
-      if (node != nullptr) insert(*node);
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (!slot.free()) {
+        std::size_t index = home(slot.hash);
+        while (!slots_[index].free()) index = (index + 1) & mask();
+        slots_[index] = slot;
+      }
   }
 
+  NodeMemory memory_;
   std::vector<const SetNode*> nodes_;  // by id; null for a released id
   std::vector<std::uint32_t> freeIds_;
   std::vector<Slot> slots_;
   std::vector<SetReleaseListener*> listeners_;
+  std::vector<const SetNode*> waiting_;  // a ring once full: the next to leave, then the later ones
+  std::size_t nextToLeave_ = 0;
   const SetNode* empty_ = nullptr;
   std::size_t live_ = 0;
   std::size_t made_ = 0;
@@ -183,7 +273,9 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 }  // namespace
 
-void releaseSet(const SetNode* node) { setFactory().release(node); }
+void releaseSet(const SetNode* node) { setFactory().dropped(node); }
+
+void releaseUnheldSets() { setFactory().releaseWaiting(); }
 
 void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
 

@@ -12,9 +12,12 @@
 // by position in ascending order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -29,7 +32,7 @@ struct SetNode {
   std::uint32_t size;
   std::uint32_t id;
   std::uint32_t hash;             // the low half of the member list's hash, for the table that finds the set
-  mutable std::uint32_t holders;  // the handles to the set; the set is released when none is left
+  mutable std::uint32_t holders;  // the handles to the set (prop_set.cpp); given back when none is left
 
   const Prop* first() const { return reinterpret_cast<const Prop*>(this + 1); }
 };
@@ -37,6 +40,9 @@ static_assert(sizeof(SetNode) % alignof(Prop) == 0);
 
 // Gives a set back to the factory: called when its last handle goes.
 void releaseSet(const SetNode* node);
+// Releases at once every set without a handle (the factory keeps the latest
+// few of them for a while, in case they are made again).
+void releaseUnheldSets();
 
 // A counted handle: the set lives while a handle to it does (the engine is
 // single-threaded, so the count is a plain one). The empty set is never
@@ -111,22 +117,32 @@ class PerSetCache final : SetReleaseListener {
   PerSetCache(const PerSetCache&) = delete;
   PerSetCache& operator=(const PerSetCache&) = delete;
 
-  // The fact of `s`, `unknown` when not yet set. Valid until the next call.
+  // The fact of `s`, `unknown` when not yet set.
   T& operator[](const PropSet& s) {
-    if (s.id() >= facts_.size()) facts_.resize(s.id() + 1 + facts_.size() / 2, unknown_);
-    return facts_[s.id()];
+    const std::uint32_t page = s.id() / kPageFacts;
+    while (page >= pages_.size()) pages_.push_back(std::make_unique<Page>(unknown_));
+    return (*pages_[page])[s.id() % kPageFacts];
   }
 
  private:
+  // In pages that never move: a fact's place stays valid, and growing the
+  // table neither copies it nor leaves freed holes behind.
+  static constexpr std::uint32_t kPageFacts = 4096;
+  struct Page {
+    explicit Page(const T& unknown) { std::fill(std::begin(facts), std::end(facts), unknown); }
+    T& operator[](std::uint32_t i) { return facts[i]; }
+    T facts[kPageFacts];
+  };
+
   void released(std::uint32_t id) override {
     // Taken out first: dropping a fact may release further sets.
-    if (id < facts_.size()) {
-      [[maybe_unused]] const T old = std::exchange(facts_[id], unknown_);
+    if (id / kPageFacts < pages_.size()) {
+      [[maybe_unused]] const T old = std::exchange((*pages_[id / kPageFacts])[id % kPageFacts], unknown_);
     }
   }
 
   T unknown_;
-  std::vector<T> facts_;
+  std::vector<std::unique_ptr<Page>> pages_;
 };
 
 // Makes the set of an ascending, duplicate-free member list.
