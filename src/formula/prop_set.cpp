@@ -98,15 +98,15 @@ class NodeMemory {
 // the next node): made again, it comes back with its id and the facts kept
 // about it. A set that leaves the waiting sets without a handle is released:
 // its slot leaves the table (backward-shift deletion, so no probe run is
-// cut), its memory is freed, the listeners are told its id, and the id is
-// given to a later set. The empty set is held by the factory itself and never
+// cut), its memory goes back to the node memory, the listeners are told its
+// id, and the id is given to a later set. The empty set is held by the factory itself and never
 // released.
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
-    const SetNode& node = make({}, hashOf({}));
+    const SetNode& node = make({}, static_cast<std::uint32_t>(hashOf({})));
     ++node.holders;
-    insert(node);
+    place(Slot{node.hash, node.id + 1});
     ++live_;
     empty_ = &node;
   }
@@ -203,10 +203,11 @@ class SetFactory {
     return *node;
   }
 
-  void insert(const SetNode& node) {
-    std::size_t index = home(node.hash);
+  // Puts a slot at the first free place from its home on.
+  void place(const Slot& slot) {
+    std::size_t index = home(slot.hash);
     while (!slots_[index].free()) index = (index + 1) & mask();
-    slots_[index] = Slot{node.hash, node.id + 1};
+    slots_[index] = slot;
   }
 
   // Empties the slot of set `id` and moves later slots of its probe run back
@@ -229,11 +230,7 @@ class SetFactory {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)
-      if (!slot.free()) {
-        std::size_t index = home(slot.hash);
-        while (!slots_[index].free()) index = (index + 1) & mask();
-        slots_[index] = slot;
-      }
+      if (!slot.free()) place(slot);
   }
 
   NodeMemory memory_;

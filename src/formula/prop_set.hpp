@@ -40,8 +40,9 @@ static_assert(sizeof(SetNode) % alignof(Prop) == 0);
 
 // Gives a set back to the factory: called when its last handle goes.
 void releaseSet(const SetNode* node);
-// Releases at once every set without a handle (the factory keeps the latest
-// few of them for a while, in case they are made again).
+// Releases at once every set without a handle, where the factory would keep
+// the latest few of them for a while in case they are made again (for tests
+// and measurements that need the release at a known moment).
 void releaseUnheldSets();
 
 // A counted handle: the set lives while a handle to it does (the engine is
