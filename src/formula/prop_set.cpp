@@ -180,7 +180,7 @@ class SetFactory {
   // A waiting set's count of holders has this bit too, so that its last
   // handle's going again does not reach zero: it is waiting already.
   static constexpr std::uint32_t kWaiting = std::uint32_t{1} << 31U;
-  static constexpr std::size_t kWaitingSets = 1024;
+  static constexpr std::size_t kWaitingSets = 256;
 
   std::size_t mask() const { return slots_.size() - 1; }
   // The slot a hash starts its probe at.
