@@ -1,13 +1,17 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "formula/equality.hpp"
 
 namespace kelm {
+
+PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 
 namespace {
 
@@ -35,78 +39,210 @@ bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
 }
 
-// The factory of sets: the nodes in a deque (stable addresses), their
-// members side by side in large blocks that never move, and an
-// open-addressing table (linear probing, at most half full) of small slots,
-// each holding half of a member list's hash and its node's place, so a
-// lookup compares member lists only when the hashes agree. Sets are made at
-// every step of the engine, and the table is too large for the caches: a
-// lookup's first read of it is the cost that matters, so the slots are kept
-// small. A new set costs no allocation of its own. Like the nodes, it lives
-// until the process ends.
+// The memory of set nodes, each with its members behind it: carved in order
+// from large blocks, so that a run's new sets lie side by side with no
+// allocator's header between them; a released node's memory goes on a list
+// by its member count and is the next node's of that count. Nodes of many
+// members come from the general allocator.
+class NodeMemory {
+ public:
+  void* take(std::size_t members) {
+    const std::size_t bytes = bytesOf(members);
+    if (members >= kPooledMembers) return ::operator new(bytes);
+    if (void* reused = spare_[members]) {
+      spare_[members] = *static_cast<void**>(reused);
+      return reused;
+    }
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+      next_ = blocks_.back().get();
+      left_ = kBlockBytes;
+    }
+    void* memory = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return memory;
+  }
+
+  void give(void* memory, std::size_t members) {
+    if (members >= kPooledMembers) {
+      ::operator delete(memory);
+      return;
+    }
+    *static_cast<void**>(memory) = spare_[members];
+    spare_[members] = memory;
+  }
+
+ private:
+  static constexpr std::size_t kPooledMembers = 256;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
+  static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  void* spare_[kPooledMembers] = {};  // by member count: the first of a list linked through the nodes' memory
+};
+
+// The factory of sets: each set's node with its members right behind it in
+// one allocation, and an open-addressing table (linear probing, at most half
+// full) of small slots, each holding the low half of a member list's hash
+// (which is all a node keeps, the table staying far below 2^32 slots) and
+// its node's id, so a lookup compares member lists only when the hashes
+// agree. Sets are made at every step of the engine, and the table is too
+// large for the caches: a lookup's first read of it is the cost that
+// matters, so the slots are kept small.
+//
+// A set whose last handle goes waits among the latest few such sets, since
+// the engine often makes the same set again soon (a rule's temporary set, at
+// the next node): made again, it comes back with its id and the facts kept
+// about it. A set that leaves the waiting sets without a handle is released:
+// its slot leaves the table (backward-shift deletion, so no probe run is
+// cut), its memory goes back to the node memory, the listeners are told its
+// id, and the id is given to a later set. The empty set is held by the factory itself and never
+// released.
 class SetFactory {
  public:
-  SetFactory() : slots_(1024) { insert(arena_.emplace_back(SetNode{nullptr, 0, 0, hashOf({})})); }
+  SetFactory() : slots_(1024) {
+    const SetNode& node = make({}, static_cast<std::uint32_t>(hashOf({})));
+    ++node.holders;
+    place(Slot{node.hash, node.id + 1});
+    ++live_;
+    empty_ = &node;
+  }
 
-  const SetNode& empty() const { return arena_.front(); }
+  const SetNode& empty() const { return *empty_; }
 
   const SetNode& intern(std::span<const Prop> members) {
-    const std::uint64_t hash = hashOf(members);
-    const auto check = static_cast<std::uint32_t>(hash >> 32U);
-    std::size_t index = hash & mask();
+    const auto hash = static_cast<std::uint32_t>(hashOf(members));
+    std::size_t index = home(hash);
     for (; !slots_[index].free(); index = (index + 1) & mask()) {
-      if (slots_[index].check != check) continue;
-      const SetNode& known = arena_[slots_[index].place - 1];
-      if (sameMembers(PropSet(&known).members(), members)) return known;
+      if (slots_[index].hash != hash) continue;
+      const SetNode& known = *nodes_[slots_[index].place - 1];
+      if (sameMembers({known.first(), known.size}, members)) return known;
     }
-    const auto id = static_cast<std::uint32_t>(arena_.size());
-    const SetNode& node =
-        arena_.emplace_back(SetNode{store(members), static_cast<std::uint32_t>(members.size()), id, hash});
-    slots_[index] = Slot{check, id + 1};
-    if (2 * arena_.size() > slots_.size()) grow();
+    const SetNode& node = make(members, hash);
+    slots_[index] = Slot{hash, node.id + 1};
+    if (2 * ++live_ > slots_.size()) grow();
     return node;
   }
 
-  std::size_t size() const { return arena_.size(); }
+  // The last handle of `node` went.
+  void dropped(const SetNode* node) {
+    node->holders = kWaiting;
+    if (waiting_.size() < kWaitingSets) {
+      waiting_.push_back(node);
+      return;
+    }
+    const SetNode* oldest = std::exchange(waiting_[nextToLeave_], node);
+    nextToLeave_ = (nextToLeave_ + 1) % kWaitingSets;
+    oldest->holders &= ~kWaiting;
+    if (oldest->holders == 0) release(oldest);
+  }
+
+  // Releases the waiting sets that have no handle, and those that their
+  // release leaves without one.
+  void releaseWaiting() {
+    while (!waiting_.empty()) {
+      std::vector<const SetNode*> leaving;
+      leaving.swap(waiting_);
+      nextToLeave_ = 0;
+      for (const SetNode* node : leaving) node->holders &= ~kWaiting;
+      for (const SetNode* node : leaving)
+        if (node->holders == 0) release(node);
+    }
+  }
+
+  void release(const SetNode* node) {
+    const std::uint32_t id = node->id;
+    erase(id, node->hash);
+    nodes_[id] = nullptr;
+    --live_;
+    memory_.give(const_cast<SetNode*>(node), node->size);
+    // A listener may drop further sets: this one is gone from the table by
+    // now, and its id is not given out before every listener has forgotten it.
+    for (SetReleaseListener* listener : listeners_) listener->released(id);
+    freeIds_.push_back(id);
+  }
+
+  void listen(SetReleaseListener& listener) { listeners_.push_back(&listener); }
+
+  std::size_t made() const { return made_; }
+  std::size_t live() const { return live_; }
 
  private:
   struct Slot {
-    std::uint32_t check = 0;  // the high half of the hash
+    std::uint32_t hash = 0;   // the node's
     std::uint32_t place = 0;  // the node's id + 1; 0 when free
     bool free() const { return place == 0; }
   };
 
+  // A waiting set's count of holders has this bit too, so that its last
+  // handle's going again does not reach zero: it is waiting already.
+  static constexpr std::uint32_t kWaiting = std::uint32_t{1} << 31U;
+  static constexpr std::size_t kWaitingSets = 256;
+
   std::size_t mask() const { return slots_.size() - 1; }
+  // The slot a hash starts its probe at.
+  std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
-  static constexpr std::size_t kBlockMembers = std::size_t{1} << 16U;
-
-  // A copy of the members in the current block, or in a block of its own when
-  // the list is larger than a block.
-  const Prop* store(std::span<const Prop> members) {
-    if (blocks_.empty() || members.size() > blocks_.back().capacity() - blocks_.back().size()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max(kBlockMembers, members.size()));  // never exceeded: members never move
+  const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
+    void* memory = memory_.take(members.size());
+    std::uninitialized_copy(members.begin(), members.end(), reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1));
+    std::uint32_t id = 0;
+    if (freeIds_.empty()) {
+      id = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.push_back(nullptr);
+    } else {
+      id = freeIds_.back();
+      freeIds_.pop_back();
     }
-    std::vector<Prop>& block = blocks_.back();
-    const std::size_t at = block.size();
-    block.insert(block.end(), members.begin(), members.end());
-    return block.data() + at;
+    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(members.size()), id, hash, 0};
+    nodes_[id] = node;
+    ++made_;
+    return *node;
   }
 
-  void insert(const SetNode& node) {
-    std::size_t index = node.hash & mask();
+  // Puts a slot at the first free place from its home on.
+  void place(const Slot& slot) {
+    std::size_t index = home(slot.hash);
     while (!slots_[index].free()) index = (index + 1) & mask();
-    slots_[index] = Slot{static_cast<std::uint32_t>(node.hash >> 32U), node.id + 1};
+    slots_[index] = slot;
+  }
+
+  // Empties the slot of set `id` and moves later slots of its probe run back
+  // into the gap wherever their probe may start at or before it.
+  void erase(std::uint32_t id, std::uint32_t hash) {
+    std::size_t gap = home(hash);
+    while (slots_[gap].place != id + 1) gap = (gap + 1) & mask();
+    for (std::size_t next = (gap + 1) & mask(); !slots_[next].free(); next = (next + 1) & mask()) {
+      const std::size_t start = home(slots_[next].hash);
+      // Movable when `start` does not lie cyclically in (gap, next].
+      if (((next - start) & mask()) >= ((next - gap) & mask())) {
+        slots_[gap] = slots_[next];
+        gap = next;
+      }
+    }
+    slots_[gap] = Slot{};
   }
 
   void grow() {
-    slots_.assign(slots_.size() * 2, Slot{});
-    for (const SetNode& node : arena_) insert(node);
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (!slot.free()) place(slot);
   }
 
-  std::deque<SetNode> arena_;
-  std::vector<std::vector<Prop>> blocks_;
+  NodeMemory memory_;
+  std::vector<const SetNode*> nodes_;  // by id; null for a released id
+  std::vector<std::uint32_t> freeIds_;
   std::vector<Slot> slots_;
+  std::vector<SetReleaseListener*> listeners_;
+  std::vector<const SetNode*> waiting_;  // a ring once full: the next to leave, then the later ones
+  std::size_t nextToLeave_ = 0;
+  const SetNode* empty_ = nullptr;
+  std::size_t live_ = 0;
+  std::size_t made_ = 0;
 };
 
 SetFactory& setFactory() {
@@ -123,7 +259,7 @@ std::vector<Prop>& scratch() {
 }
 
 PropSet internScratch(const std::vector<Prop>& members) {
-  return PropSet(&setFactory().intern(std::span<const Prop>(members)));
+  return handleOf(setFactory().intern(std::span<const Prop>(members)));
 }
 
 PropSet fromUnsorted(std::vector<Prop> props) {
@@ -134,20 +270,26 @@ PropSet fromUnsorted(std::vector<Prop> props) {
 
 }  // namespace
 
-PropSet::PropSet() : node_(&setFactory().empty()) {}
+void releaseSet(const SetNode* node) { setFactory().dropped(node); }
 
-PropSet internSorted(std::vector<Prop> members) { return PropSet(&setFactory().intern(std::span<const Prop>(members))); }
+void releaseUnheldSets() { setFactory().releaseWaiting(); }
 
-std::vector<Prop> toList(PropSet s) { return {s.begin(), s.end()}; }
+void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
 
-PropSet map(const std::function<Prop(Prop)>& f, PropSet s) {
+PropSet::PropSet() : PropSet(&setFactory().empty()) {}
+
+PropSet internSorted(std::vector<Prop> members) { return handleOf(setFactory().intern(std::span<const Prop>(members))); }
+
+std::vector<Prop> toList(const PropSet& s) { return {s.begin(), s.end()}; }
+
+PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
   std::vector<Prop> images;
   images.reserve(s.size());
   for (Prop p : s) images.push_back(f(p));
   return fromUnsorted(std::move(images));
 }
 
-bool null(PropSet s) { return s.size() == 0; }
+bool null(const PropSet& s) { return s.size() == 0; }
 
 PropSet singleton(Prop p) { return internSorted({p}); }
 
@@ -155,14 +297,14 @@ PropSet empty() { return PropSet(); }
 
 PropSet fromList(const std::vector<Prop>& props) { return fromUnsorted(props); }
 
-bool member(Prop p, PropSet s) { return std::binary_search(s.begin(), s.end(), p, PropLess{}); }
+bool member(Prop p, const PropSet& s) { return std::binary_search(s.begin(), s.end(), p, PropLess{}); }
 
-bool isSubsetOf(PropSet a, PropSet b) {
+bool isSubsetOf(const PropSet& a, const PropSet& b) {
   if (a.same(b)) return true;
   return a.size() <= b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end(), PropLess{});
 }
 
-PropSet insert(Prop p, PropSet s) {
+PropSet insert(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
   std::vector<Prop>& out = scratch();
@@ -172,7 +314,7 @@ PropSet insert(Prop p, PropSet s) {
   return internScratch(out);
 }
 
-PropSet delete_(Prop p, PropSet s) {
+PropSet delete_(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
   std::vector<Prop>& out = scratch();
@@ -181,7 +323,7 @@ PropSet delete_(Prop p, PropSet s) {
   return internScratch(out);
 }
 
-PropSet union_(PropSet a, PropSet b) {
+PropSet union_(const PropSet& a, const PropSet& b) {
   if (a.same(b) || null(b)) return a;
   if (null(a)) return b;
   std::vector<Prop>& out = scratch();
@@ -189,35 +331,35 @@ PropSet union_(PropSet a, PropSet b) {
   return internScratch(out);
 }
 
-PropSet difference(PropSet a, PropSet b) {
+PropSet difference(const PropSet& a, const PropSet& b) {
   if (null(b) || null(a)) return a;
   std::vector<Prop>& out = scratch();
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
   return internScratch(out);
 }
 
-PropSet intersection(PropSet a, PropSet b) {
+PropSet intersection(const PropSet& a, const PropSet& b) {
   if (a.same(b)) return a;
   std::vector<Prop>& out = scratch();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
   return internScratch(out);
 }
 
-PropSet filter(const std::function<bool(Prop)>& pred, PropSet s) {
+PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> out;
   for (Prop p : s)
     if (pred(p)) out.push_back(p);
   return out.size() == s.size() ? s : internSorted(std::move(out));
 }
 
-std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, PropSet s) {
+std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> yes;
   std::vector<Prop> no;
   for (Prop p : s) (pred(p) ? yes : no).push_back(p);
   return {internSorted(std::move(yes)), internSorted(std::move(no))};
 }
 
-bool operator==(PropSet a, PropSet b) {
+bool operator==(const PropSet& a, const PropSet& b) {
   if (a.size() != b.size()) return false;
   if (a.same(b)) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -225,6 +367,8 @@ bool operator==(PropSet a, PropSet b) {
   return true;
 }
 
-std::size_t internedSetCount() { return setFactory().size(); }
+std::size_t internedSetCount() { return setFactory().made(); }
+
+std::size_t liveSetCount() { return setFactory().live(); }
 
 }  // namespace kelm

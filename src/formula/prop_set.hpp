@@ -3,16 +3,21 @@
 // A `PropSet` is one handle to an interned, immutable, sorted array of
 // formulas: its members in ascending structural order, each once. Equal
 // member lists are one object, so two sets with the same members are the same
-// handle (`same`), and a set's dense `id` can key caches of facts about it.
+// handle (`same`), and a set's dense `id` can key caches of facts about it
+// (`PerSetCache`). A set lives while a handle to it does, so the memory of
+// the sets follows the sets in use, not all the sets ever made.
 // Every operation that places or finds a member uses the structural order
 // (identity of formulas), never formula equality; formula equality enters
 // only through the equality `==` of two whole sets, which pairs the members
 // by position in ascending order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,63 +26,161 @@
 
 namespace kelm {
 
+// A set's node; its members follow it in the same block of memory, ascending
+// by `compare`, no two identical.
 struct SetNode {
-  const Prop* first;  // the members, ascending by `compare`, no two identical
   std::uint32_t size;
   std::uint32_t id;
-  std::uint64_t hash;  // of the member list, for the table that finds the set
-};
+  std::uint32_t hash;             // the low half of the member list's hash, for the table that finds the set
+  mutable std::uint32_t holders;  // the handles to the set (prop_set.cpp); given back when none is left
 
+  const Prop* first() const { return reinterpret_cast<const Prop*>(this + 1); }
+};
+static_assert(sizeof(SetNode) % alignof(Prop) == 0);
+
+// Gives a set back to the factory: called when its last handle goes.
+void releaseSet(const SetNode* node);
+// Releases at once every set without a handle, where the factory would keep
+// the latest few of them for a while in case they are made again (for tests
+// and measurements that need the release at a known moment).
+void releaseUnheldSets();
+
+// A counted handle: the set lives while a handle to it does (the engine is
+// single-threaded, so the count is a plain one). The empty set is never
+// released. The views (`members`, `begin`, `end`) are valid while a handle
+// is, so they are not offered on a temporary handle.
 class PropSet {
  public:
   // The empty set.
   PropSet();
-  explicit PropSet(const SetNode* node) : node_(node) {}
+  PropSet(const PropSet& other) noexcept : node_(other.node_) { ++node_->holders; }
+  PropSet(PropSet&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+  PropSet& operator=(const PropSet& other) noexcept {
+    ++other.node_->holders;
+    drop();
+    node_ = other.node_;
+    return *this;
+  }
+  PropSet& operator=(PropSet&& other) noexcept {
+    if (this != &other) {
+      drop();
+      node_ = other.node_;
+      other.node_ = nullptr;
+    }
+    return *this;
+  }
+  ~PropSet() { drop(); }
 
   std::size_t size() const { return node_->size; }
-  std::span<const Prop> members() const { return {node_->first, node_->size}; }
-  const Prop* begin() const { return node_->first; }
-  const Prop* end() const { return node_->first + node_->size; }
+  std::span<const Prop> members() const& { return {node_->first(), node_->size}; }
+  const Prop* begin() const& { return node_->first(); }
+  const Prop* end() const& { return node_->first() + node_->size; }
+  std::span<const Prop> members() const&& = delete;
+  const Prop* begin() const&& = delete;
+  const Prop* end() const&& = delete;
+  // Ids are dense; the id of a released set names a later set (see
+  // PerSetCache).
   std::uint32_t id() const { return node_->id; }
   // Identity: the same members (by structural identity).
-  bool same(PropSet other) const { return node_ == other.node_; }
+  bool same(const PropSet& other) const { return node_ == other.node_; }
 
  private:
-  const SetNode* node_;
+  friend PropSet handleOf(const SetNode& node);
+  explicit PropSet(const SetNode* node) noexcept : node_(node) { ++node_->holders; }
+  void drop() noexcept {
+    if (node_ != nullptr && --node_->holders == 0) releaseSet(node_);
+  }
+
+  const SetNode* node_;  // null only when moved from
+};
+
+// Told the id of every set released, before the id may name another set.
+class SetReleaseListener {
+ public:
+  virtual void released(std::uint32_t id) = 0;
+
+ protected:
+  SetReleaseListener() = default;
+  ~SetReleaseListener() = default;
+  SetReleaseListener(const SetReleaseListener&) = default;
+  SetReleaseListener& operator=(const SetReleaseListener&) = default;
+};
+// Registers a listener for the rest of the process.
+void listenToSetReleases(SetReleaseListener& listener);
+
+// A fact per set, kept by set id and forgotten when the set is released, so
+// that a later set with the same id starts unknown. Make it once and keep it
+// for the whole process (sets may be released at its very end).
+template <class T>
+class PerSetCache final : SetReleaseListener {
+ public:
+  explicit PerSetCache(T unknown) : unknown_(std::move(unknown)) { listenToSetReleases(*this); }
+  PerSetCache(const PerSetCache&) = delete;
+  PerSetCache& operator=(const PerSetCache&) = delete;
+
+  // The fact of `s`, `unknown` when not yet set.
+  T& operator[](const PropSet& s) {
+    const std::uint32_t page = s.id() / kPageFacts;
+    while (page >= pages_.size()) pages_.push_back(std::make_unique<Page>(unknown_));
+    return (*pages_[page])[s.id() % kPageFacts];
+  }
+
+ private:
+  // In pages that never move: a fact's place stays valid, and growing the
+  // table neither copies it nor leaves freed holes behind.
+  static constexpr std::uint32_t kPageFacts = 4096;
+  struct Page {
+    explicit Page(const T& unknown) { std::fill(std::begin(facts), std::end(facts), unknown); }
+    T& operator[](std::uint32_t i) { return facts[i]; }
+    T facts[kPageFacts];
+  };
+
+  void released(std::uint32_t id) override {
+    // Taken out first: dropping a fact may release further sets.
+    if (id / kPageFacts < pages_.size()) {
+      [[maybe_unused]] const T old = std::exchange((*pages_[id / kPageFacts])[id % kPageFacts], unknown_);
+    }
+  }
+
+  T unknown_;
+  std::vector<std::unique_ptr<Page>> pages_;
 };
 
 // Makes the set of an ascending, duplicate-free member list.
 PropSet internSorted(std::vector<Prop> members);
 
-std::vector<Prop> toList(PropSet s);
+std::vector<Prop> toList(const PropSet& s);
 // f x1 (f x2 (... (f xn z))) over the members in ascending order.
 template <class T, class F>
-T fold(F f, T z, PropSet s) {
+T fold(F f, T z, const PropSet& s) {
   for (auto it = s.members().rbegin(); it != s.members().rend(); ++it) z = f(*it, std::move(z));
   return z;
 }
 // The set of the images; identical images become one member.
-PropSet map(const std::function<Prop(Prop)>& f, PropSet s);
-bool null(PropSet s);
+PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s);
+bool null(const PropSet& s);
 PropSet singleton(Prop p);
 PropSet empty();
 PropSet fromList(const std::vector<Prop>& props);
-bool member(Prop p, PropSet s);
-bool isSubsetOf(PropSet a, PropSet b);
-PropSet insert(Prop p, PropSet s);
-PropSet delete_(Prop p, PropSet s);
-PropSet union_(PropSet a, PropSet b);
-PropSet difference(PropSet a, PropSet b);
-PropSet intersection(PropSet a, PropSet b);
-PropSet filter(const std::function<bool(Prop)>& pred, PropSet s);
-std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, PropSet s);
+bool member(Prop p, const PropSet& s);
+bool isSubsetOf(const PropSet& a, const PropSet& b);
+PropSet insert(Prop p, const PropSet& s);
+PropSet delete_(Prop p, const PropSet& s);
+PropSet union_(const PropSet& a, const PropSet& b);
+PropSet difference(const PropSet& a, const PropSet& b);
+PropSet intersection(const PropSet& a, const PropSet& b);
+PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s);
+std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s);
 
 // Set equality: the same size and, in ascending order, the members pairwise
 // equal by formula equality (the left set's member as the left operand).
-bool operator==(PropSet a, PropSet b);
-inline bool operator!=(PropSet a, PropSet b) { return !(a == b); }
+bool operator==(const PropSet& a, const PropSet& b);
+inline bool operator!=(const PropSet& a, const PropSet& b) { return !(a == b); }
 
-// Number of distinct sets made so far (for benchmarks).
+// Number of distinct sets made so far, released ones included (for
+// benchmarks).
 std::size_t internedSetCount();
+// Number of sets alive now.
+std::size_t liveSetCount();
 
 }  // namespace kelm

@@ -55,10 +55,9 @@ bool computeConsistent(PropSet s) {
 
 bool consistentSet(PropSet s) {
   // Asked for the same sets again and again; the answer is kept per set.
-  static std::vector<std::int8_t> known;  // by set id: -1 unknown, else the answer
-  if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2, -1);
-  if (known[s.id()] < 0) known[s.id()] = computeConsistent(s) ? 1 : 0;
-  return known[s.id()] == 1;
+  static PerSetCache<std::int8_t>& known = *new PerSetCache<std::int8_t>(-1);  // -1 unknown, else the answer
+  if (known[s] < 0) known[s] = computeConsistent(s) ? 1 : 0;
+  return known[s] == 1;
 }
 
 bool consistentLastNode(const Branch& branch) { return consistentSet(branch.lastLink().formulas); }

@@ -120,12 +120,13 @@ std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{})
 std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
 
 PropSet event(PropSet s) {
-  static std::vector<std::optional<PropSet>> cache;  // by set id
-  if (s.id() < cache.size() && cache[s.id()]) return *cache[s.id()];
+  // The inner nullopt stands for the set itself, which must not hold itself.
+  using Known = std::optional<std::optional<PropSet>>;
+  static PerSetCache<Known>& cache = *new PerSetCache<Known>(std::nullopt);
+  if (const Known& known = cache[s]) return known->value_or(s);
   PropSet out;
   for (Prop p : s) out = union_(out, SetOps{}.recur(p).ev);
-  if (cache.size() <= s.id()) cache.resize(s.id() + 1);
-  cache[s.id()] = out;
+  cache[s] = out.same(s) ? std::optional<PropSet>() : std::optional<PropSet>(out);
   return out;
 }
 

@@ -21,14 +21,13 @@ namespace {
 // A key of a set such that equal sets (same size, members pairwise equal by
 // formula equality in ascending order) have equal keys; kept per set.
 std::uint64_t setEqualityKey(PropSet s) {
-  static std::vector<std::uint64_t> known;  // by set id; 0: not yet known
-  if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2, 0);
-  if (known[s.id()] == 0) {
+  static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
+  if (known[s] == 0) {
     std::uint64_t key = s.size();
     for (Prop p : s) key = (key ^ formulaEqualityKey(p)) * 0x9E3779B97F4A7C15ULL;
-    known[s.id()] = key | 1U;
+    known[s] = key | 1U;
   }
-  return known[s.id()];
+  return known[s];
 }
 
 // The sets known to lead to no model. A set joins at the end of `sets`

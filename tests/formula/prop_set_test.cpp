@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/random_formulas.hpp"
@@ -180,6 +182,94 @@ TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), members(deleted)));
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), toList(difference(a, singleton(x)))));
   }
+}
+
+// A set lives while a handle does; the sets without one are released (at
+// once here, where the factory would keep the latest few for a while).
+TEST(PropSet, ASetReleasedAndMadeAgainIsTheSameValue) {
+  releaseUnheldSets();
+  const std::size_t liveBefore = liveSetCount();
+  const std::vector<Prop> list{U(p, q), Not(r), Next(v)};
+  std::vector<Prop> before;
+  {
+    const PropSet made = fromList(list);
+    before = toList(made);
+    EXPECT_EQ(liveSetCount(), liveBefore + 1);
+  }
+  releaseUnheldSets();
+  EXPECT_EQ(liveSetCount(), liveBefore);
+  const PropSet again = fromList(list);
+  EXPECT_TRUE(sameMembers(toList(again), before));
+  EXPECT_TRUE(again.same(insert(Next(v), fromList({Not(r), U(p, q)}))));
+  EXPECT_TRUE(again == fromList({Next(v), Not(r), U(p, q)}));
+  EXPECT_TRUE(member(Not(r), again));
+  EXPECT_TRUE(sameMembers(toList(delete_(Not(r), again)), toList(fromList({U(p, q), Next(v)}))));
+  // Copies and moves keep the set alive until the last handle goes.
+  PropSet copy = again;
+  PropSet moved = std::move(copy);
+  copy = moved;
+  moved = empty();
+  releaseUnheldSets();
+  EXPECT_TRUE(sameMembers(toList(copy), before));
+  EXPECT_TRUE(null(moved));
+}
+
+// Many sets made and dropped in random order: the table's probe runs must
+// survive every removal, so each live set is found again, and no released
+// set is.
+TEST(PropSet, LiveSetsAreFoundAfterManyReleases) {
+  std::mt19937 rng(907);
+  const oracle::SetShape shape{.letters = 4, .maxDepth = 2};
+  std::vector<std::pair<PropSet, std::vector<Prop>>> live;
+  for (int round = 0; round < 4000; ++round) {
+    if (!live.empty() && rng() % 3 == 0) {
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(rng() % live.size()));
+      if (rng() % 8 == 0) releaseUnheldSets();
+      continue;
+    }
+    std::vector<Prop> list;
+    for (auto size = rng() % 6; size > 0; --size) list.push_back(oracle::randomFormula(rng, shape));
+    PropSet s = fromList(list);
+    const std::vector<Prop> members = toList(s);
+    live.emplace_back(std::move(s), members);
+  }
+  releaseUnheldSets();
+  std::set<std::uint32_t> ids;
+  for (const auto& [s, members] : live) {
+    ASSERT_TRUE(sameMembers(toList(s), members));
+    ASSERT_TRUE(internSorted(members).same(s));
+    ids.insert(s.id());
+  }
+  // Distinct live sets have distinct ids.
+  std::set<std::vector<Prop>, std::function<bool(const std::vector<Prop>&, const std::vector<Prop>&)>> distinct(
+      [](const std::vector<Prop>& a, const std::vector<Prop>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), PropLess{});
+      });
+  for (const auto& [s, members] : live) distinct.insert(members);
+  EXPECT_EQ(ids.size(), distinct.size());
+}
+
+// A fact kept by set id is forgotten with its set: the id, given to a later
+// set, starts unknown; a set that still has a handle keeps its fact.
+TEST(PropSet, ACacheBySetForgetsAReleasedSet) {
+  auto& facts = *new PerSetCache<int>(0);
+  const PropSet kept = fromList({p, Next(q)});
+  facts[kept] = 7;
+  std::uint32_t releasedId = 0;
+  {
+    const PropSet dropped = fromList({U(q, r), Always(v)});
+    releasedId = dropped.id();
+    facts[dropped] = 5;
+  }
+  releaseUnheldSets();
+  // Every released id is given out before a new one: held, the later sets
+  // reach the released id.
+  std::vector<PropSet> later;
+  for (char32_t letter = 0x10000; later.size() < 200000 && (later.empty() || later.back().id() != releasedId); ++letter)
+    later.push_back(singleton(Var(letter)));
+  ASSERT_EQ(later.back().id(), releasedId);
+  EXPECT_EQ(facts[later.back()], 0);
+  EXPECT_EQ(facts[kept], 7);
 }
 
 }  // namespace
