@@ -136,6 +136,8 @@ void PathIndex::markRequired() {
   }
 }
 
+bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
+
 std::size_t PathIndex::closureEnd(std::uint32_t position) const {
   return position + 1 < path_.size() ? path_[position + 1].closureBegin : closureIds_.size();
 }
@@ -144,14 +146,18 @@ std::size_t PathIndex::closureSize(std::uint32_t position) const {
   return closureEnd(position) - path_[position].closureBegin;
 }
 
+// Closure members and required members are each distinct, so the closure
+// holds them all when exactly its size less their number are not required:
+// the reading stops at the first member past that.
 bool PathIndex::closureHoldsRequired(std::uint32_t position) {
   const std::size_t begin = path_[position].closureBegin;
   const std::size_t end = closureEnd(position);
-  std::size_t held = 0;
-  for (std::size_t i = begin; i < end; ++i)
-    if (closureIds_[i] < stamps_.size() && stamps_[closureIds_[i]] == stamp_) ++held;
   work_ += 1 + (end - begin) / kReadsPerSeek;
-  return held == needs_.required.size();
+  if (end - begin < needs_.required.size()) return false;
+  std::size_t spare = end - begin - needs_.required.size();
+  for (std::size_t i = begin; i < end; ++i)
+    if (!isRequired(closureIds_[i]) && spare-- == 0) return false;
+  return true;
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {

@@ -66,6 +66,7 @@ class PathIndex {
   void push(const BranchLink& link);
   void pop();
   void markRequired();
+  bool isRequired(std::uint32_t id) const;
   std::size_t closureEnd(std::uint32_t position) const;
   std::size_t closureSize(std::uint32_t position) const;
   bool closureHoldsRequired(std::uint32_t position);
@@ -77,11 +78,11 @@ class PathIndex {
   std::vector<const BranchLink*> missing_;
   std::vector<std::uint32_t> closureIds_;
   std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
-  PositionLists sets_;             // set id -> positions
-  PositionLists inClosure_;        // formula id -> positions of first occurrences
-  PositionLists selected_;         // formula id -> positions
-  PositionLists unprocessed_;      // formula id -> positions
-  PositionLists unprocessedKeys_;  // formula equality key -> positions
+  DensePositionLists sets_;         // set id -> positions
+  DensePositionLists inClosure_;    // formula id -> positions of first occurrences
+  DensePositionLists selected_;     // formula id -> positions
+  DensePositionLists unprocessed_;  // formula id -> positions
+  PositionLists unprocessedKeys_;   // formula equality key -> positions
   CoveringNeeds needs_;
   std::vector<Positions> lists_;
   std::vector<std::size_t> cursors_;
