@@ -56,7 +56,13 @@ void PathIndex::push(const BranchLink& link) {
     firstSeen_.push_back(position);
     const std::size_t begin = closureIds_.size();
     appendClosureIds(link.formulas, closureIds_);
-    for (std::size_t i = begin; i < closureIds_.size(); ++i) inClosure_.push(closureIds_[i], position);
+    Signature signature;
+    for (std::size_t i = begin; i < closureIds_.size(); ++i) {
+      inClosure_.push(closureIds_[i], position);
+      signature.add(closureIds_[i]);
+    }
+    signatures_.resize(position);
+    signatures_.push_back(signature);
     work_ += closureIds_.size() - begin;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
@@ -130,10 +136,23 @@ void PathIndex::markRequired() {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
+  requiredSignature_ = Signature{};
   for (std::uint32_t id : needs_.required) {
+    requiredSignature_.add(id);
     if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
     stamps_[id] = stamp_;
   }
+}
+
+void PathIndex::Signature::add(std::uint32_t id) {
+  const auto bit = static_cast<unsigned>((id * 0x9E3779B97F4A7C15ULL) >> 56);
+  words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool PathIndex::Signature::holds(const Signature& other) const {
+  std::uint64_t missing = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) missing |= other.words[i] & ~words[i];
+  return missing == 0;
 }
 
 bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
@@ -153,7 +172,7 @@ bool PathIndex::closureHoldsRequired(std::uint32_t position) {
   const std::size_t begin = path_[position].closureBegin;
   const std::size_t end = closureEnd(position);
   work_ += 1 + (end - begin) / kReadsPerSeek;
-  if (end - begin < needs_.required.size()) return false;
+  if (end - begin < needs_.required.size() || !signatures_[position].holds(requiredSignature_)) return false;
   std::size_t spare = end - begin - needs_.required.size();
   for (std::size_t i = begin; i < end; ++i)
     if (!isRequired(closureIds_[i]) && spare-- == 0) return false;

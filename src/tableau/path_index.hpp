@@ -19,6 +19,7 @@
 // by formula equality key); and for each set, the nodes whose formulas it is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,14 @@ class PathIndex {
     bool firstSeen;
   };
 
+  // One bit per closure member, chosen by its identity: a closure whose bits miss
+  // one of the required members' bits does not hold them all.
+  struct Signature {
+    std::array<std::uint64_t, 4> words{};
+    void add(std::uint32_t id);
+    bool holds(const Signature& other) const;
+  };
+
   void push(const BranchLink& link);
   void pop();
   void markRequired();
@@ -78,6 +87,8 @@ class PathIndex {
   std::vector<const BranchLink*> missing_;
   std::vector<std::uint32_t> closureIds_;
   std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
+  std::vector<Signature> signatures_;     // by position, of the first-seen nodes' closures
+  Signature requiredSignature_;
   DensePositionLists sets_;         // set id -> positions
   DensePositionLists inClosure_;    // formula id -> positions of first occurrences
   DensePositionLists selected_;     // formula id -> positions
