@@ -55,7 +55,7 @@ void PathIndex::push(const BranchLink& link) {
   if (firstSeen) {
     firstSeen_.push_back(position);
     const std::size_t begin = closureIds_.size();
-    appendClosureIds(link.formulas, closureIds_);
+    closures_.append(link.formulas, closureIds_);
     Signature signature;
     for (std::size_t i = begin; i < closureIds_.size(); ++i) {
       inClosure_.push(closureIds_[i], position);

@@ -85,6 +85,7 @@ class PathIndex {
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
+  ClosureIds closures_;
   std::vector<std::uint32_t> closureIds_;
   std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
   std::vector<Signature> signatures_;     // by position, of the first-seen nodes' closures
