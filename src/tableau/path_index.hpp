@@ -14,9 +14,11 @@
 // Kept as lists of positions, ascending: for each formula, the nodes whose
 // formulas appear in the branch for the first time and hold it in their
 // closureG (covering depends on the formulas alone, so only the first node
-// of each distinct set can be the earliest covering one); the nodes that
-// select it; the nodes that hold it as an eventuality still to process (also
-// by formula equality key); and for each set, the nodes whose formulas it is.
+// of each distinct set can be the earliest covering one), as runs of such
+// nodes in a row: a node's closure differs from the one before it by a few
+// members, and only those cost; the nodes that select it; the nodes that hold
+// it as an eventuality still to process (also by formula equality key); and
+// for each set, the nodes whose formulas it is.
 #pragma once
 
 #include <array>
@@ -58,6 +60,13 @@ class PathIndex {
  private:
   using Positions = PositionLists::Positions;
 
+  // A node whose set appears in the branch for the first time there.
+  struct FirstSeen {
+    std::uint32_t position;
+    std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
+    std::uint32_t droppedBegin;
+  };
+
   struct Entry {
     const BranchLink* link;
     std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
@@ -74,29 +83,36 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
+  void addFirstSeen(std::uint32_t position, std::size_t begin);
+  void dropFirstSeen();
+  std::uint32_t nextMark();
+  std::uint32_t& markOf(std::uint32_t id);
   void markRequired();
   bool isRequired(std::uint32_t id) const;
   std::size_t closureEnd(std::uint32_t position) const;
   std::size_t closureSize(std::uint32_t position) const;
   bool closureHoldsRequired(std::uint32_t position);
   bool coversLast(std::uint32_t position, const BranchLink& last);
-  std::uint32_t firstCovering(const BranchLink& last, std::size_t from);
+  std::uint32_t firstCovering(const BranchLink& last, std::size_t firstRun, std::uint32_t from);
 
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
   ClosureIds closures_;
   std::vector<std::uint32_t> closureIds_;
-  std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
+  std::vector<FirstSeen> firstSeen_;      // by ordinal
+  std::vector<std::uint32_t> changes_;    // of the first-seen nodes' closures, each against the one before
+  std::vector<std::uint32_t> marks_;      // by formula id, for comparing two closures
+  std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;     // by position, of the first-seen nodes' closures
   Signature requiredSignature_;
   DensePositionLists sets_;         // set id -> positions
-  DensePositionLists inClosure_;    // formula id -> positions of first occurrences
+  RunLists inClosure_;              // formula id -> ordinals of the first-seen nodes
   DensePositionLists selected_;     // formula id -> positions
   DensePositionLists unprocessed_;  // formula id -> positions
   PositionLists unprocessedKeys_;   // formula equality key -> positions
   CoveringNeeds needs_;
-  std::vector<Positions> lists_;
+  std::vector<RunLists::Runs> lists_;
   std::vector<std::size_t> cursors_;
   std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
   std::uint32_t stamp_ = 0;

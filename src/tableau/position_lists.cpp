@@ -122,4 +122,30 @@ bool DensePositionLists::push(std::uint32_t key, std::uint32_t position) {
 
 void DensePositionLists::pop(std::uint32_t key) { pool_.pop(slots_[key]); }
 
+void RunLists::open(std::uint32_t key, std::uint32_t at) {
+  if (key >= keys_.size()) keys_.resize(key + 1 + keys_.size() / 2);
+  keys_[key].runs.push_back(Run{at, kOpen});
+}
+
+void RunLists::close(std::uint32_t key, std::uint32_t at) {
+  KeyRuns& held = keys_[key];
+  held.runs.back().end = at;
+  held.closedCount += at - held.runs.back().begin;
+}
+
+void RunLists::unopen(std::uint32_t key) { keys_[key].runs.pop_back(); }
+
+void RunLists::reopen(std::uint32_t key) {
+  KeyRuns& held = keys_[key];
+  held.closedCount -= held.runs.back().end - held.runs.back().begin;
+  held.runs.back().end = kOpen;
+}
+
+RunLists::Runs RunLists::find(std::uint32_t key, std::uint32_t size) const {
+  if (key >= keys_.size() || keys_[key].runs.empty()) return {};
+  const KeyRuns& held = keys_[key];
+  const Run& last = held.runs.back();
+  return {held.runs, held.closedCount + (last.end == kOpen ? size - last.begin : 0)};
+}
+
 }  // namespace kelm

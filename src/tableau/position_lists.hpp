@@ -10,6 +10,11 @@
 // slot per key, found without hashing, so its memory also follows the
 // largest key seen. In both, a list of one position, the most common, is held
 // in its slot.
+//
+// `RunLists` keeps, for dense keys, ascending indices as runs of consecutive
+// ones, for keys that most indices in a row hold: index k joins every key
+// whose run is open, so only the keys that start or stop holding there cost
+// anything.
 #pragma once
 
 #include <cstddef>
@@ -90,6 +95,41 @@ class DensePositionLists {
  private:
   std::vector<detail::HeldPositions> slots_;  // by key
   detail::PositionPool pool_;
+};
+
+class RunLists {
+ public:
+  static constexpr std::uint32_t kOpen = static_cast<std::uint32_t>(-1);
+  // The indices from `begin` to before `end`; an open run goes on to the
+  // last index added.
+  struct Run {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  // The runs of a key, with the number of indices they hold; valid until the
+  // next change.
+  struct Runs {
+    std::span<const Run> runs;
+    std::uint32_t count = 0;
+  };
+
+  // Opens a run of `key` at index `at`: the key has no open run.
+  void open(std::uint32_t key, std::uint32_t at);
+  // Closes the open run of `key` before index `at`.
+  void close(std::uint32_t key, std::uint32_t at);
+  // Undoes the last `open` of `key`.
+  void unopen(std::uint32_t key);
+  // Undoes the last `close` of `key`.
+  void reopen(std::uint32_t key);
+  // The runs of `key` when the indices before `size` have been added.
+  Runs find(std::uint32_t key, std::uint32_t size) const;
+
+ private:
+  struct KeyRuns {
+    std::vector<Run> runs;
+    std::uint32_t closedCount = 0;  // the indices of the closed runs
+  };
+  std::vector<KeyRuns> keys_;  // by key
 };
 
 }  // namespace kelm
