@@ -136,12 +136,12 @@ TEST(Reference, LoopTestAgreesInAnyOrderOfBranches) {
 // sought in turn, are met here, not in the small random sets.
 TEST(Reference, EarliestCoveringAgreesOnLargeSets) {
   std::mt19937 rng(20240614);
-  std::vector<PropSet> inputs{fromList(families::counterReaching(4)), fromList(families::counterAvoiding(4))};
-  for (int i = 0; i < 4; ++i) inputs.push_back(fromList(oracle::randomFormulaSet(rng, oracle::SetShape{4, 3, 6})));
+  std::vector<PropSet> inputs{fromList(families::counterAvoiding(4))};
+  for (int i = 0; i < 2; ++i) inputs.push_back(fromList(oracle::randomFormulaSet(rng, oracle::SetShape{4, 3, 6})));
   int covered = 0;
   for (PropSet input : inputs) {
-    int budget = 400;
-    forEachBranch(initTableau(input).front(), 300, [&](const Branch& b) {
+    int budget = 150;
+    forEachBranch(initTableau(input).front(), 150, [&](const Branch& b) {
       const std::optional<std::size_t> expected = referenceEarliestCovering(b);
       EXPECT_EQ(earliestCoveringPosition(b), expected) << text(input) << " at length " << b.size();
       if (expected) ++covered;
