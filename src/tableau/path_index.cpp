@@ -152,11 +152,6 @@ std::uint32_t PathIndex::nextMark() {
   return mark_;
 }
 
-std::uint32_t& PathIndex::markOf(std::uint32_t id) {
-  if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
-  return marks_[id];
-}
-
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   coveringNeeds(last.formulas, needs_);
   if (needs_.required.empty()) {
@@ -167,23 +162,24 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
     return nullptr;
   }
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  lists_.clear();
   std::size_t shortest = 0;
-  for (std::uint32_t id : needs_.required) {
+  std::uint32_t shortestCount = 0;
+  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
     ++work_;
-    const RunLists::Runs list = inClosure_.find(id, seen);
-    if (list.count == 0) return nullptr;
-    if (!lists_.empty() && list.count < lists_[shortest].count) shortest = lists_.size();
-    lists_.push_back(list);
+    const std::uint32_t count = inClosure_.count(needs_.required[i], seen);
+    if (count == 0) return nullptr;
+    if (i == 0 || count < shortestCount) {
+      shortest = i;
+      shortestCount = count;
+    }
   }
-  std::swap(lists_.front(), lists_[shortest]);
   // The candidates of the shortest list are tested against their closures,
   // read in order, as long as that costs less than a round of seeks in the
   // other lists would (a seek reads memory far apart); then the lists take
   // turns.
   markRequired();
-  const std::span<const Run> candidates = lists_.front().runs;
-  const std::size_t budget = kReadsPerSeek * lists_.size();
+  const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
+  const std::size_t budget = kReadsPerSeek * needs_.required.size();
   std::size_t run = 0;
   std::uint32_t ordinal = candidates.front().begin;
   for (std::size_t read = 0; read < budget;) {
@@ -194,7 +190,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
     if (++run == candidates.size()) return nullptr;
     ordinal = candidates[run].begin;
   }
-  const std::uint32_t position = firstCovering(last, run, ordinal);
+  const std::uint32_t position = firstCovering(last, shortest, run, ordinal);
   return position == kNone ? nullptr : &at(position);
 }
 
@@ -253,11 +249,16 @@ bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
 }
 
 // The position of the first node, from the shortest list's candidate
-// `from` (in its run `firstRun`) on, that all of lists_ hold and that covers
-// `last`: the lists take turns to seek the candidate, and a candidate that
-// all of them hold is tested. Candidates are ordinals of first-seen nodes.
-std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t firstRun, std::uint32_t from) {
+// `from` (in its run `firstRun`) on, whose closure holds all the required
+// members and that covers `last`: the lists of the required members, the
+// shortest first, take turns to seek the candidate, and a candidate that all
+// of them hold is tested. Candidates are ordinals of first-seen nodes.
+std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun,
+                                       std::uint32_t from) {
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  lists_.clear();
+  for (std::uint32_t id : needs_.required) lists_.push_back(inClosure_.runs(id));
+  std::swap(lists_.front(), lists_[shortest]);
   cursors_.assign(lists_.size(), 0);
   cursors_.front() = firstRun;
   std::uint32_t candidate = from;
@@ -270,7 +271,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t first
       ++candidate;
       agreeing = 0;
     }
-    const std::span<const Run> runs = lists_[next].runs;
+    const std::span<const Run> runs = lists_[next];
     const std::size_t found = seek(runs, cursors_[next], candidate, seen);
     ++work_;
     if (found == runs.size()) return kNone;

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "formula/prop.hpp"
@@ -86,14 +87,17 @@ class PathIndex {
   void addFirstSeen(std::uint32_t position, std::size_t begin);
   void dropFirstSeen();
   std::uint32_t nextMark();
-  std::uint32_t& markOf(std::uint32_t id);
+  std::uint32_t& markOf(std::uint32_t id) {
+    if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
+    return marks_[id];
+  }
   void markRequired();
   bool isRequired(std::uint32_t id) const;
   std::size_t closureEnd(std::uint32_t position) const;
   std::size_t closureSize(std::uint32_t position) const;
   bool closureHoldsRequired(std::uint32_t position);
   bool coversLast(std::uint32_t position, const BranchLink& last);
-  std::uint32_t firstCovering(const BranchLink& last, std::size_t firstRun, std::uint32_t from);
+  std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
@@ -112,7 +116,7 @@ class PathIndex {
   DensePositionLists unprocessed_;  // formula id -> positions
   PositionLists unprocessedKeys_;   // formula equality key -> positions
   CoveringNeeds needs_;
-  std::vector<RunLists::Runs> lists_;
+  std::vector<std::span<const RunLists::Run>> lists_;
   std::vector<std::size_t> cursors_;
   std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
   std::uint32_t stamp_ = 0;

@@ -123,29 +123,30 @@ bool DensePositionLists::push(std::uint32_t key, std::uint32_t position) {
 void DensePositionLists::pop(std::uint32_t key) { pool_.pop(slots_[key]); }
 
 void RunLists::open(std::uint32_t key, std::uint32_t at) {
-  if (key >= keys_.size()) keys_.resize(key + 1 + keys_.size() / 2);
-  keys_[key].runs.push_back(Run{at, kOpen});
+  if (key >= counts_.size()) {
+    counts_.resize(key + 1 + counts_.size() / 2);
+    runs_.resize(counts_.size());
+  }
+  runs_[key].push_back(Run{at, kOpen});
+  counts_[key].openBegin = at;
 }
 
 void RunLists::close(std::uint32_t key, std::uint32_t at) {
-  KeyRuns& held = keys_[key];
-  held.runs.back().end = at;
-  held.closedCount += at - held.runs.back().begin;
+  runs_[key].back().end = at;
+  counts_[key].closed += at - counts_[key].openBegin;
+  counts_[key].openBegin = kOpen;
 }
 
-void RunLists::unopen(std::uint32_t key) { keys_[key].runs.pop_back(); }
+void RunLists::unopen(std::uint32_t key) {
+  runs_[key].pop_back();
+  counts_[key].openBegin = kOpen;
+}
 
 void RunLists::reopen(std::uint32_t key) {
-  KeyRuns& held = keys_[key];
-  held.closedCount -= held.runs.back().end - held.runs.back().begin;
-  held.runs.back().end = kOpen;
-}
-
-RunLists::Runs RunLists::find(std::uint32_t key, std::uint32_t size) const {
-  if (key >= keys_.size() || keys_[key].runs.empty()) return {};
-  const KeyRuns& held = keys_[key];
-  const Run& last = held.runs.back();
-  return {held.runs, held.closedCount + (last.end == kOpen ? size - last.begin : 0)};
+  Run& last = runs_[key].back();
+  counts_[key].closed -= last.end - last.begin;
+  counts_[key].openBegin = last.begin;
+  last.end = kOpen;
 }
 
 }  // namespace kelm

@@ -106,13 +106,6 @@ class RunLists {
     std::uint32_t begin;
     std::uint32_t end;
   };
-  // The runs of a key, with the number of indices they hold; valid until the
-  // next change.
-  struct Runs {
-    std::span<const Run> runs;
-    std::uint32_t count = 0;
-  };
-
   // Opens a run of `key` at index `at`: the key has no open run.
   void open(std::uint32_t key, std::uint32_t at);
   // Closes the open run of `key` before index `at`.
@@ -121,15 +114,25 @@ class RunLists {
   void unopen(std::uint32_t key);
   // Undoes the last `close` of `key`.
   void reopen(std::uint32_t key);
-  // The runs of `key` when the indices before `size` have been added.
-  Runs find(std::uint32_t key, std::uint32_t size) const;
+  // The number of indices `key` holds when those before `size` have been
+  // added: kept apart from the runs, so that counting reads little memory.
+  std::uint32_t count(std::uint32_t key, std::uint32_t size) const {
+    if (key >= counts_.size()) return 0;
+    const Count& held = counts_[key];
+    return held.closed + (held.openBegin == kOpen ? 0 : size - held.openBegin);
+  }
+  // The runs of `key`, valid until the next change.
+  std::span<const Run> runs(std::uint32_t key) const {
+    return key < runs_.size() ? std::span<const Run>(runs_[key]) : std::span<const Run>();
+  }
 
  private:
-  struct KeyRuns {
-    std::vector<Run> runs;
-    std::uint32_t closedCount = 0;  // the indices of the closed runs
+  struct Count {
+    std::uint32_t closed = 0;         // the indices of the closed runs
+    std::uint32_t openBegin = kOpen;  // where the open run begins, if any
   };
-  std::vector<KeyRuns> keys_;  // by key
+  std::vector<Count> counts_;            // by key
+  std::vector<std::vector<Run>> runs_;  // by key
 };
 
 }  // namespace kelm

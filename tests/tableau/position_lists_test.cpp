@@ -88,11 +88,10 @@ TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
       for (std::uint32_t index = 0; index < size; ++index)
         if (sets[index][key]) expected.push_back(index);
       std::vector<std::uint32_t> found;
-      const RunLists::Runs held = runs.find(key, size);
-      for (const RunLists::Run& run : held.runs)
+      for (const RunLists::Run& run : runs.runs(key))
         for (std::uint32_t index = run.begin; index < std::min(run.end, size); ++index) found.push_back(index);
       ASSERT_EQ(found, expected) << "key " << key << " at step " << step;
-      ASSERT_EQ(held.count, expected.size()) << "key " << key << " at step " << step;
+      ASSERT_EQ(runs.count(key, size), expected.size()) << "key " << key << " at step " << step;
     }
   }
 }
