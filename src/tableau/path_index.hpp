@@ -104,11 +104,11 @@ class PathIndex {
   std::vector<const BranchLink*> missing_;
   ClosureIds closures_;
   std::vector<std::uint32_t> closureIds_;
-  std::vector<FirstSeen> firstSeen_;      // by ordinal
-  std::vector<std::uint32_t> changes_;    // of the first-seen nodes' closures, each against the one before
-  std::vector<std::uint32_t> marks_;      // by formula id, for comparing two closures
+  std::vector<FirstSeen> firstSeen_;    // by ordinal
+  std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
+  std::vector<std::uint32_t> marks_;    // by formula id, for comparing two closures
   std::uint32_t mark_ = 0;
-  std::vector<Signature> signatures_;     // by position, of the first-seen nodes' closures
+  std::vector<Signature> signatures_;  // by position, of the first-seen nodes' closures
   Signature requiredSignature_;
   DensePositionLists sets_;         // set id -> positions
   RunLists inClosure_;              // formula id -> ordinals of the first-seen nodes

@@ -88,9 +88,7 @@ class DensePositionLists {
   // Drops the last position of the list of `key`, which holds one.
   void pop(std::uint32_t key);
   // The list of `key`, empty when it has none.
-  Positions find(std::uint32_t key) const {
-    return key < slots_.size() ? pool_.view(slots_[key]) : Positions{};
-  }
+  Positions find(std::uint32_t key) const { return key < slots_.size() ? pool_.view(slots_[key]) : Positions{}; }
 
  private:
   std::vector<detail::HeldPositions> slots_;  // by key
@@ -131,7 +129,7 @@ class RunLists {
     std::uint32_t closed = 0;         // the indices of the closed runs
     std::uint32_t openBegin = kOpen;  // where the open run begins, if any
   };
-  std::vector<Count> counts_;            // by key
+  std::vector<Count> counts_;           // by key
   std::vector<std::vector<Run>> runs_;  // by key
 };
 

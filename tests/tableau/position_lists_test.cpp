@@ -36,7 +36,8 @@ void expectAgreementWithAPlainMap(MakeKey makeKey) {
     if (step % 97 != 0) continue;
     for (const auto& [key, positions] : expected) {
       const auto found = lists.find(static_cast<Key>(key));
-      ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), positions) << "key " << key << " at step " << step;
+      ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), positions)
+          << "key " << key << " at step " << step;
     }
   }
 }
@@ -50,7 +51,8 @@ TEST(PositionLists, AgreeWithAPlainMapOfLists) {
 
 // Keys met for the first time out of order, so the slots grow past them.
 TEST(DensePositionLists, AgreeWithAPlainMapOfLists) {
-  expectAgreementWithAPlainMap<DensePositionLists>([](std::mt19937& rng) { return static_cast<std::uint32_t>(rng() % 3000); });
+  expectAgreementWithAPlainMap<DensePositionLists>(
+      [](std::mt19937& rng) { return static_cast<std::uint32_t>(rng() % 3000); });
 }
 
 // A stack of random key sets, each a little different from the one before,
