@@ -110,7 +110,7 @@ class PathIndex {
   std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;  // by position, of the first-seen nodes' closures
   Signature requiredSignature_;
-  DensePositionLists sets_;         // set id -> positions
+  PositionLists sets_;              // set id -> positions
   RunLists inClosure_;              // formula id -> ordinals of the first-seen nodes
   DensePositionLists selected_;     // formula id -> positions
   DensePositionLists unprocessed_;  // formula id -> positions

@@ -6,10 +6,10 @@
 // `PositionLists` takes any key: its table is open-addressing; a list that
 // empties leaves it, and its buffer waits for the next new key, so the memory
 // follows the positions held, not the keys ever seen. `DensePositionLists`
-// takes keys that are small dense numbers (formula and set identities): a
-// slot per key, found without hashing, so its memory also follows the
-// largest key seen. In both, a list of one position, the most common, is held
-// in its slot.
+// takes keys that are small dense numbers that stay few (formula
+// identities): a slot per key, found without hashing, so its memory also
+// follows the largest key seen. In both, a list of one position, the most
+// common, is held in its slot.
 //
 // `RunLists` keeps, for dense keys, ascending indices as runs of consecutive
 // ones, for keys that most indices in a row hold: index k joins every key
