@@ -2,50 +2,6 @@
 
 namespace kelm {
 
-namespace detail {
-
-void PositionPool::push(HeldPositions& held, std::uint32_t position) {
-  if (held.list == HeldPositions::kNone) {
-    held = HeldPositions{HeldPositions::kSingle, position};
-    return;
-  }
-  if (held.list != HeldPositions::kSingle) {
-    lists_[held.list].push_back(position);
-    return;
-  }
-  std::uint32_t list;
-  if (spare_.empty()) {
-    list = static_cast<std::uint32_t>(lists_.size());
-    lists_.emplace_back();
-  } else {
-    list = spare_.back();
-    spare_.pop_back();
-  }
-  lists_[list].assign({held.single, position});
-  held.list = list;
-}
-
-void PositionPool::pop(HeldPositions& held) {
-  if (held.list == HeldPositions::kSingle) {
-    held.list = HeldPositions::kNone;
-    return;
-  }
-  std::vector<std::uint32_t>& list = lists_[held.list];
-  list.pop_back();
-  if (list.size() == 1) {
-    spare_.push_back(held.list);
-    held = HeldPositions{HeldPositions::kSingle, list.front()};
-  }
-}
-
-std::span<const std::uint32_t> PositionPool::view(const HeldPositions& held) const {
-  if (held.list == HeldPositions::kNone) return {};
-  if (held.list == HeldPositions::kSingle) return {&held.single, 1};
-  return lists_[held.list];
-}
-
-}  // namespace detail
-
 namespace {
 constexpr unsigned kInitialSlotBits = 6;
 }  // namespace
@@ -59,43 +15,69 @@ std::size_t PositionLists::home(std::uint64_t key) const {
 std::size_t PositionLists::slotOf(std::uint64_t key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = home(key);
-  while (!slots_[slot].held.empty() && slots_[slot].key != key) slot = (slot + 1) & mask;
+  while (slots_[slot].list != kFree && slots_[slot].key != key) slot = (slot + 1) & mask;
   return slot;
 }
 
 bool PositionLists::push(std::uint64_t key, std::uint32_t position) {
   std::size_t slot = slotOf(key);
-  if (!slots_[slot].held.empty()) {
-    pool_.push(slots_[slot].held, position);
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
+    std::uint32_t list;
+    if (spare_.empty()) {
+      list = static_cast<std::uint32_t>(lists_.size());
+      lists_.emplace_back();
+    } else {
+      list = spare_.back();
+      spare_.pop_back();
+    }
+    lists_[list].assign({found.single, position});
+    found.list = list;
+    return false;
+  }
+  if (found.list != kFree) {
+    lists_[found.list].push_back(position);
     return false;
   }
   if (2 * (used_ + 1) > slots_.size()) {
     grow();
     slot = slotOf(key);
   }
-  slots_[slot].key = key;
-  pool_.push(slots_[slot].held, position);
+  slots_[slot] = Slot{key, kSingle, position};
   ++used_;
   return true;
 }
 
 void PositionLists::pop(std::uint64_t key) {
   const std::size_t slot = slotOf(key);
-  pool_.pop(slots_[slot].held);
-  if (slots_[slot].held.empty()) {
+  Slot& found = slots_[slot];
+  if (found.list == kSingle) {
     erase(slot);
     --used_;
+    return;
+  }
+  std::vector<std::uint32_t>& list = lists_[found.list];
+  list.pop_back();
+  if (list.size() == 1) {
+    spare_.push_back(found.list);
+    found.list = kSingle;
+    found.single = list.front();
   }
 }
 
-PositionLists::Positions PositionLists::find(std::uint64_t key) const { return pool_.view(slots_[slotOf(key)].held); }
+PositionLists::Positions PositionLists::find(std::uint64_t key) const {
+  const Slot& slot = slots_[slotOf(key)];
+  if (slot.list == kFree) return {};
+  if (slot.list == kSingle) return {&slot.single, 1};
+  return lists_[slot.list];
+}
 
 void PositionLists::grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
   --shift_;
   for (const Slot& slot : old)
-    if (!slot.held.empty()) slots_[slotOf(slot.key)] = slot;
+    if (slot.list != kFree) slots_[slotOf(slot.key)] = slot;
 }
 
 // Linear probing without tombstones: the entries after the freed slot that
@@ -103,24 +85,15 @@ void PositionLists::grow() {
 void PositionLists::erase(std::size_t slot) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t hole = slot;
-  for (std::size_t next = (hole + 1) & mask; !slots_[next].held.empty(); next = (next + 1) & mask) {
+  for (std::size_t next = (hole + 1) & mask; slots_[next].list != kFree; next = (next + 1) & mask) {
     const std::size_t wanted = home(slots_[next].key);
     const bool staysAfterHole = hole < next ? (hole < wanted && wanted <= next) : (hole < wanted || wanted <= next);
     if (staysAfterHole) continue;
     slots_[hole] = slots_[next];
     hole = next;
   }
-  slots_[hole].held = detail::HeldPositions{};
+  slots_[hole].list = kFree;
 }
-
-bool DensePositionLists::push(std::uint32_t key, std::uint32_t position) {
-  if (key >= slots_.size()) slots_.resize(key + 1 + slots_.size() / 2);
-  const bool wasEmpty = slots_[key].empty();
-  pool_.push(slots_[key], position);
-  return wasEmpty;
-}
-
-void DensePositionLists::pop(std::uint32_t key) { pool_.pop(slots_[key]); }
 
 void RunLists::open(std::uint32_t key, std::uint32_t at) {
   if (key >= counts_.size()) {

@@ -1,20 +1,15 @@
 // Lists of branch positions by key, each list in the order its positions
 // were added, for indexes that follow a branch as a depth-first walk grows
 // and shortens it: a position is added at the end of a list and dropped from
-// its end.
+// its end. The table is open-addressing; a list that empties leaves it, and
+// its buffer waits for the next new key, so the memory follows the positions
+// held, not the keys ever seen. A list of one position, the most common, is
+// held in its slot.
 //
-// `PositionLists` takes any key: its table is open-addressing; a list that
-// empties leaves it, and its buffer waits for the next new key, so the memory
-// follows the positions held, not the keys ever seen. `DensePositionLists`
-// takes keys that are small dense numbers that stay few (formula
-// identities): a slot per key, found without hashing, so its memory also
-// follows the largest key seen. In both, a list of one position, the most
-// common, is held in its slot.
-//
-// `RunLists` keeps, for dense keys, ascending indices as runs of consecutive
-// ones, for keys that most indices in a row hold: index k joins every key
-// whose run is open, so only the keys that start or stop holding there cost
-// anything.
+// `RunLists` keeps, for keys that are small dense numbers (formula
+// identities), ascending indices as runs of consecutive ones, for keys that
+// most indices in a row hold: index k joins every key whose run is open, so
+// only the keys that start or stop holding there cost anything.
 #pragma once
 
 #include <cstddef>
@@ -23,31 +18,6 @@
 #include <vector>
 
 namespace kelm {
-
-namespace detail {
-
-// The positions of one key: none, one held in place, or a list of the pool.
-struct HeldPositions {
-  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-  static constexpr std::uint32_t kSingle = kNone - 1;
-  std::uint32_t list = kNone;  // kNone, kSingle, or the index of a list in the pool
-  std::uint32_t single = 0;    // the one position of a kSingle entry
-  bool empty() const { return list == kNone; }
-};
-
-// The lists of two positions or more, their buffers reused.
-class PositionPool {
- public:
-  void push(HeldPositions& held, std::uint32_t position);
-  void pop(HeldPositions& held);
-  std::span<const std::uint32_t> view(const HeldPositions& held) const;
-
- private:
-  std::vector<std::vector<std::uint32_t>> lists_;
-  std::vector<std::uint32_t> spare_;
-};
-
-}  // namespace detail
 
 class PositionLists {
  public:
@@ -63,9 +33,12 @@ class PositionLists {
   Positions find(std::uint64_t key) const;
 
  private:
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+  static constexpr std::uint32_t kSingle = kFree - 1;
   struct Slot {
     std::uint64_t key = 0;
-    detail::HeldPositions held;
+    std::uint32_t list = kFree;  // kFree, kSingle, or the index of a list in lists_
+    std::uint32_t single = 0;    // the one position of a kSingle slot
   };
   std::size_t home(std::uint64_t key) const;
   std::size_t slotOf(std::uint64_t key) const;  // the key's slot, or the free slot that ends its run
@@ -75,24 +48,8 @@ class PositionLists {
   std::vector<Slot> slots_;
   unsigned shift_;
   std::size_t used_ = 0;
-  detail::PositionPool pool_;
-};
-
-class DensePositionLists {
- public:
-  // Valid until the next push or pop.
-  using Positions = std::span<const std::uint32_t>;
-
-  // Appends `position` to the list of `key`; true when the list was empty.
-  bool push(std::uint32_t key, std::uint32_t position);
-  // Drops the last position of the list of `key`, which holds one.
-  void pop(std::uint32_t key);
-  // The list of `key`, empty when it has none.
-  Positions find(std::uint32_t key) const { return key < slots_.size() ? pool_.view(slots_[key]) : Positions{}; }
-
- private:
-  std::vector<detail::HeldPositions> slots_;  // by key
-  detail::PositionPool pool_;
+  std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint32_t> spare_;
 };
 
 class RunLists {
