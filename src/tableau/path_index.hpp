@@ -52,9 +52,11 @@ class PathIndex {
   // eventuality equal to e by formula equality.
   bool unprocessedFrom(Prop e, std::size_t from);
 
-  // The work done so far: one unit per position added to or dropped from a
-  // list, per look-up and seek in the lists, per few dozen closure members
-  // read in order, and per node or formula examined.
+  // The work done so far: one unit per node added or dropped, per member of
+  // its closure when first seen and per eventuality still to process (as
+  // many as a list of positions per member would take), per look-up and seek
+  // in the lists, per few dozen closure members read in order (whether or
+  // not the signature spares the reading), and per node or formula examined.
   std::uint64_t work() const { return work_; }
   void addWork(std::uint64_t units) { work_ += units; }
 
