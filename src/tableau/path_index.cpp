@@ -69,10 +69,6 @@ void PathIndex::push(const BranchLink& link) {
   if (firstSeen) {
     const std::size_t begin = closureIds_.size();
     closures_.append(link.formulas, closureIds_);
-    Signature signature;
-    for (std::size_t i = begin; i < closureIds_.size(); ++i) signature.add(closureIds_[i]);
-    signatures_.resize(position);
-    signatures_.push_back(signature);
     addFirstSeen(position, begin);
     work_ += closureIds_.size() - begin;
   }
@@ -115,7 +111,7 @@ void PathIndex::addFirstSeen(std::uint32_t position, std::size_t begin) {
   const std::span<const std::uint32_t> current(closureIds_.data() + begin, closureIds_.size() - begin);
   const std::uint32_t inPrevious = nextMark();
   for (std::uint32_t id : previous) markOf(id) = inPrevious;
-  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0};
+  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, addSignature(begin)};
   for (std::uint32_t id : current) {
     std::uint32_t& mark = markOf(id);
     if (mark == inPrevious) {
@@ -134,8 +130,19 @@ void PathIndex::addFirstSeen(std::uint32_t position, std::size_t begin) {
   firstSeen_.push_back(entry);
 }
 
+// The signature of the closure from `begin` in closureIds_, kept when the
+// closure is long enough that reading it costs more than a seek.
+std::uint32_t PathIndex::addSignature(std::size_t begin) {
+  if (closureIds_.size() - begin < kReadsPerSeek) return kNoSignature;
+  Signature signature;
+  for (std::size_t i = begin; i < closureIds_.size(); ++i) signature.add(closureIds_[i]);
+  signatures_.push_back(signature);
+  return static_cast<std::uint32_t>(signatures_.size() - 1);
+}
+
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
+  if (entry.signature != kNoSignature) signatures_.pop_back();
   for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
@@ -185,7 +192,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   for (std::size_t read = 0; read < budget;) {
     const std::uint32_t position = firstSeen_[ordinal].position;
     read += closureSize(position);
-    if (closureHoldsRequired(position) && coversLast(position, last)) return &at(position);
+    if (closureHoldsRequired(ordinal) && coversLast(position, last)) return &at(position);
     if (++ordinal < endOf(candidates[run], seen)) continue;
     if (++run == candidates.size()) return nullptr;
     ordinal = candidates[run].begin;
@@ -231,11 +238,13 @@ std::size_t PathIndex::closureSize(std::uint32_t position) const {
 // Closure members and required members are each distinct, so the closure
 // holds them all when exactly its size less their number are not required:
 // the reading stops at the first member past that.
-bool PathIndex::closureHoldsRequired(std::uint32_t position) {
-  const std::size_t begin = path_[position].closureBegin;
-  const std::size_t end = closureEnd(position);
+bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
+  const FirstSeen& node = firstSeen_[ordinal];
+  const std::size_t begin = path_[node.position].closureBegin;
+  const std::size_t end = closureEnd(node.position);
   work_ += 1 + (end - begin) / kReadsPerSeek;
-  if (end - begin < needs_.required.size() || !signatures_[position].holds(requiredSignature_)) return false;
+  if (end - begin < needs_.required.size()) return false;
+  if (node.signature != kNoSignature && !signatures_[node.signature].holds(requiredSignature_)) return false;
   std::size_t spare = end - begin - needs_.required.size();
   for (std::size_t i = begin; i < end; ++i)
     if (!isRequired(closureIds_[i]) && spare-- == 0) return false;

@@ -68,7 +68,9 @@ class PathIndex {
     std::uint32_t position;
     std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
     std::uint32_t droppedBegin;
+    std::uint32_t signature;  // its closure's in signatures_, or kNoSignature for a closure read at once
   };
+  static constexpr std::uint32_t kNoSignature = static_cast<std::uint32_t>(-1);
 
   struct Entry {
     const BranchLink* link;
@@ -87,6 +89,7 @@ class PathIndex {
   void push(const BranchLink& link);
   void pop();
   void addFirstSeen(std::uint32_t position, std::size_t begin);
+  std::uint32_t addSignature(std::size_t begin);
   void dropFirstSeen();
   std::uint32_t nextMark();
   std::uint32_t& markOf(std::uint32_t id) {
@@ -97,7 +100,7 @@ class PathIndex {
   bool isRequired(std::uint32_t id) const;
   std::size_t closureEnd(std::uint32_t position) const;
   std::size_t closureSize(std::uint32_t position) const;
-  bool closureHoldsRequired(std::uint32_t position);
+  bool closureHoldsRequired(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
@@ -110,7 +113,7 @@ class PathIndex {
   std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
   std::vector<std::uint32_t> marks_;    // by formula id, for comparing two closures
   std::uint32_t mark_ = 0;
-  std::vector<Signature> signatures_;  // by position, of the first-seen nodes' closures
+  std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
   Signature requiredSignature_;
   PositionLists sets_;              // set id -> positions
   RunLists inClosure_;              // formula id -> ordinals of the first-seen nodes
