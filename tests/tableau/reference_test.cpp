@@ -131,12 +131,13 @@ TEST(Reference, LoopTestAgreesInAnyOrderOfBranches) {
   }
 }
 
-// Sets of a hundred members and more: the earlier nodes that hold most of
-// what a later node requires, and the long lists of positions that are
-// sought in turn, are met here, not in the small random sets.
+// Sets of dozens of members and more: the earlier nodes that hold most of
+// what a later node requires, the closures long enough to be turned away by
+// their signature, and the runs of first-seen nodes that the lists seek in
+// turn are met here, not in the small random sets.
 TEST(Reference, EarliestCoveringAgreesOnLargeSets) {
   std::mt19937 rng(20240614);
-  std::vector<PropSet> inputs{fromList(families::counterAvoiding(4))};
+  std::vector<PropSet> inputs{fromList(families::counterAvoiding(4)), fromList(families::counterReaching(6))};
   for (int i = 0; i < 2; ++i) inputs.push_back(fromList(oracle::randomFormulaSet(rng, oracle::SetShape{4, 3, 6})));
   int covered = 0;
   for (PropSet input : inputs) {
