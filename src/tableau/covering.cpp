@@ -31,15 +31,10 @@ void ClosureIds::append(PropSet s, std::vector<std::uint32_t>& ids) {
 
 const ClosureIds::Unfolding& ClosureIds::unfolding(Prop g) {
   const std::uint32_t id = g.id();
-  if (id >= unfoldings_.size()) {
-    unfoldings_.resize(id + 1 + unfoldings_.size() / 2);
-    unfolded_.resize(unfoldings_.size());
-  }
-  if (!unfolded_[id]) {
-    unfoldings_[id] = Unfolding{withoutG(g).id(), withNext(g).id()};
-    unfolded_[id] = true;
-  }
-  return unfoldings_[id];
+  if (id >= unfoldings_.size()) unfoldings_.resize(id + 1 + unfoldings_.size() / 2);
+  Unfolding& unfolded = unfoldings_[id];
+  if (unfolded.present == kUnknown) unfolded = Unfolding{withoutG(g).id(), withNext(g).id()};
+  return unfolded;
 }
 
 void coveringNeeds(PropSet later, CoveringNeeds& needs) {

@@ -21,15 +21,15 @@ class ClosureIds {
   void append(PropSet s, std::vector<std::uint32_t>& ids);
 
  private:
+  static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);
   struct Unfolding {
-    std::uint32_t present;  // withoutG
-    std::uint32_t next;     // withNext
+    std::uint32_t present = kUnknown;  // withoutG
+    std::uint32_t next = kUnknown;     // withNext
   };
   const Unfolding& unfolding(Prop g);
   bool inSet(std::uint32_t id) const { return id < inSet_.size() && inSet_[id] == stamp_; }
 
-  std::vector<Unfolding> unfoldings_;  // by formula id
-  std::vector<bool> unfolded_;         // by formula id: whether unfoldings_ holds it
+  std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
   std::vector<std::uint32_t> inSet_;   // by formula id: stamp_ for the members of the set read
   std::uint32_t stamp_ = 0;
 };

@@ -68,7 +68,7 @@ class PathIndex {
     std::uint32_t position;
     std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
     std::uint32_t droppedBegin;
-    std::uint32_t signature;  // its closure's in signatures_, or kNoSignature for a closure read at once
+    std::uint32_t signature;  // its closure's signature in signatures_, or kNoSignature for a short closure
   };
   static constexpr std::uint32_t kNoSignature = static_cast<std::uint32_t>(-1);
 
@@ -78,8 +78,8 @@ class PathIndex {
     bool firstSeen;
   };
 
-  // One bit per closure member, chosen by its identity: a closure whose bits miss
-  // one of the required members' bits does not hold them all.
+  // One bit per closure member, chosen by its identity: a closure whose bits
+  // miss one of the required members' bits does not hold them all.
   struct Signature {
     std::array<std::uint64_t, 4> words{};
     void add(std::uint32_t id);
@@ -115,11 +115,11 @@ class PathIndex {
   std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
   Signature requiredSignature_;
-  PositionLists sets_;              // set id -> positions
-  RunLists inClosure_;              // formula id -> ordinals of the first-seen nodes
-  PositionLists selected_;          // formula id -> positions
-  PositionLists unprocessed_;       // formula id -> positions
-  PositionLists unprocessedKeys_;   // formula equality key -> positions
+  PositionLists sets_;             // set id -> positions
+  RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
+  PositionLists selected_;         // formula id -> positions
+  PositionLists unprocessed_;      // formula id -> positions
+  PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
   std::vector<std::span<const RunLists::Run>> lists_;
   std::vector<std::size_t> cursors_;
