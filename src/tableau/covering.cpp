@@ -6,17 +6,35 @@
 
 namespace kelm {
 
-void appendClosureIds(PropSet s, std::vector<std::uint32_t>& ids) {
-  for (Prop p : s) ids.push_back(p.id());
+void ClosureIds::append(PropSet s, std::vector<std::uint32_t>& ids) {
+  if (++stamp_ == 0) {
+    std::fill(inSet_.begin(), inSet_.end(), 0);
+    stamp_ = 1;
+  }
+  for (Prop p : s) {
+    const std::uint32_t id = p.id();
+    if (id >= inSet_.size()) inSet_.resize(id + 1 + inSet_.size() / 2, 0);
+    inSet_[id] = stamp_;
+    ids.push_back(id);
+  }
   const std::size_t firstAdded = ids.size();
   for (Prop p : s) {
     if (!isG(p)) continue;
-    for (Prop added : {withoutG(p), withNext(p)})
-      if (!member(added, s)) ids.push_back(added.id());
+    const Unfolding& unfolded = unfolding(p);
+    for (std::uint32_t added : {unfolded.present, unfolded.next})
+      if (!inSet(added)) ids.push_back(added);
   }
   // Two G-formulas may unfold to one formula (Always (Not q), Not (Eventually q)).
   std::sort(ids.begin() + static_cast<std::ptrdiff_t>(firstAdded), ids.end());
   ids.erase(std::unique(ids.begin() + static_cast<std::ptrdiff_t>(firstAdded), ids.end()), ids.end());
+}
+
+const ClosureIds::Unfolding& ClosureIds::unfolding(Prop g) {
+  const std::uint32_t id = g.id();
+  if (id >= unfoldings_.size()) unfoldings_.resize(id + 1 + unfoldings_.size() / 2);
+  Unfolding& unfolded = unfoldings_[id];
+  if (unfolded.present == kUnknown) unfolded = Unfolding{withoutG(g).id(), withNext(g).id()};
+  return unfolded;
 }
 
 void coveringNeeds(PropSet later, CoveringNeeds& needs) {

@@ -11,9 +11,28 @@
 
 namespace kelm {
 
-// Appends the identities of the members of closureG (s) to `ids`, without
-// making the set; in no particular order, each once.
-void appendClosureIds(PropSet s, std::vector<std::uint32_t>& ids);
+// The identities of the members of closureG (s), for the sets of a branch
+// read one after another: what each G-formula unfolds to is found once.
+class ClosureIds {
+ public:
+  // Appends the identities of the members of closureG (s) to `ids`, without
+  // making the set: the members of s in order, then the unfolded formulas
+  // that are not members, ascending, each once.
+  void append(PropSet s, std::vector<std::uint32_t>& ids);
+
+ private:
+  static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);
+  struct Unfolding {
+    std::uint32_t present = kUnknown;  // withoutG
+    std::uint32_t next = kUnknown;     // withNext
+  };
+  const Unfolding& unfolding(Prop g);
+  bool inSet(std::uint32_t id) const { return id < inSet_.size() && inSet_[id] == stamp_; }
+
+  std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
+  std::vector<std::uint32_t> inSet_;   // by formula id: stamp_ for the members of the set read
+  std::uint32_t stamp_ = 0;
+};
 
 // What a later node asks of every earlier node that covers it.
 struct CoveringNeeds {

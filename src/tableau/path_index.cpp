@@ -13,20 +13,34 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // Closure members read in order that cost about one seek in a list.
 constexpr std::size_t kReadsPerSeek = 32;
 
-// The first index at or after `from` whose position is at least `target`:
-// doubling steps, then a binary search, so a seek costs the logarithm of the
-// distance it moves.
-std::size_t seek(std::span<const std::uint32_t> list, std::size_t from, std::uint32_t target) {
-  if (from >= list.size() || list[from] >= target) return from;
-  std::size_t below = from;  // list[below] < target
+using Run = RunLists::Run;
+
+// Where a run ends when `seen` first-seen nodes are indexed.
+std::uint32_t endOf(const Run& run, std::uint32_t seen) { return std::min(run.end, seen); }
+
+// The first run at or after `from` that ends after `target`, so the first
+// ordinal that the runs hold from `target` on is in it: doubling steps, then
+// a binary search, so a seek costs the logarithm of the distance it moves.
+std::size_t seek(std::span<const Run> runs, std::size_t from, std::uint32_t target, std::uint32_t seen) {
+  const auto before = [&](std::size_t i) { return endOf(runs[i], seen) <= target; };
+  if (from >= runs.size() || !before(from)) return from;
+  std::size_t below = from;  // before(below)
   std::size_t step = 1;
-  while (below + step < list.size() && list[below + step] < target) {
+  while (below + step < runs.size() && before(below + step)) {
     below += step;
     step *= 2;
   }
-  const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(below + step, list.size()));
-  return static_cast<std::size_t>(
-      std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(below) + 1, end, target) - list.begin());
+  std::size_t low = below + 1;
+  std::size_t high = std::min(below + step, runs.size());
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (before(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 }  // namespace
@@ -53,10 +67,9 @@ void PathIndex::push(const BranchLink& link) {
   path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen});
   ++work_;
   if (firstSeen) {
-    firstSeen_.push_back(position);
     const std::size_t begin = closureIds_.size();
-    appendClosureIds(link.formulas, closureIds_);
-    for (std::size_t i = begin; i < closureIds_.size(); ++i) inClosure_.push(closureIds_[i], position);
+    closures_.append(link.formulas, closureIds_);
+    addFirstSeen(position, begin);
     work_ += closureIds_.size() - begin;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
@@ -73,8 +86,7 @@ void PathIndex::pop() {
   const BranchLink& link = *entry.link;
   sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
-    firstSeen_.pop_back();
-    for (std::size_t i = entry.closureBegin; i < closureIds_.size(); ++i) inClosure_.pop(closureIds_[i]);
+    dropFirstSeen();
     work_ += closureIds_.size() - entry.closureBegin;
     closureIds_.resize(entry.closureBegin);
   }
@@ -89,39 +101,103 @@ void PathIndex::pop() {
   ++work_;
 }
 
+// The members of a first-seen node's closure (from `begin` in closureIds_)
+// against those of the first-seen node before it: the new ones open a run at
+// its ordinal, the dropped ones close theirs; both are kept for the pop.
+void PathIndex::addFirstSeen(std::uint32_t position, std::size_t begin) {
+  const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
+  const std::size_t previousBegin = firstSeen_.empty() ? begin : path_[firstSeen_.back().position].closureBegin;
+  const std::span<const std::uint32_t> previous(closureIds_.data() + previousBegin, begin - previousBegin);
+  const std::span<const std::uint32_t> current(closureIds_.data() + begin, closureIds_.size() - begin);
+  const std::uint32_t inPrevious = nextMark();
+  for (std::uint32_t id : previous) markOf(id) = inPrevious;
+  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, addSignature(begin)};
+  for (std::uint32_t id : current) {
+    std::uint32_t& mark = markOf(id);
+    if (mark == inPrevious) {
+      mark = inPrevious + 1;  // in both
+      continue;
+    }
+    changes_.push_back(id);
+    inClosure_.open(id, ordinal);
+  }
+  entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
+  for (std::uint32_t id : previous) {
+    if (markOf(id) != inPrevious) continue;
+    changes_.push_back(id);
+    inClosure_.close(id, ordinal);
+  }
+  firstSeen_.push_back(entry);
+}
+
+// The signature of the closure from `begin` in closureIds_, kept when the
+// closure is long enough that reading it costs more than a seek.
+std::uint32_t PathIndex::addSignature(std::size_t begin) {
+  if (closureIds_.size() - begin < kReadsPerSeek) return kNoSignature;
+  Signature signature;
+  for (std::size_t i = begin; i < closureIds_.size(); ++i) signature.add(closureIds_[i]);
+  signatures_.push_back(signature);
+  return static_cast<std::uint32_t>(signatures_.size() - 1);
+}
+
+void PathIndex::dropFirstSeen() {
+  const FirstSeen entry = firstSeen_.back();
+  if (entry.signature != kNoSignature) signatures_.pop_back();
+  for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
+  for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
+  changes_.resize(entry.changesBegin);
+  firstSeen_.pop_back();
+}
+
+// Two fresh marks: the returned one and the one after it.
+std::uint32_t PathIndex::nextMark() {
+  if (mark_ >= kNone - 2) {
+    std::fill(marks_.begin(), marks_.end(), 0);
+    mark_ = 0;
+  }
+  mark_ += 2;
+  return mark_;
+}
+
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   coveringNeeds(last.formulas, needs_);
   if (needs_.required.empty()) {
-    for (std::uint32_t position : firstSeen_) {
+    for (const FirstSeen& node : firstSeen_) {
       ++work_;
-      if (coversLast(position, last)) return &at(position);
+      if (coversLast(node.position, last)) return &at(node.position);
     }
     return nullptr;
   }
-  lists_.clear();
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   std::size_t shortest = 0;
-  for (std::uint32_t id : needs_.required) {
+  std::uint32_t shortestCount = 0;
+  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
     ++work_;
-    const Positions list = inClosure_.find(id);
-    if (list.empty()) return nullptr;
-    if (!lists_.empty() && list.size() < lists_[shortest].size()) shortest = lists_.size();
-    lists_.push_back(list);
+    const std::uint32_t count = inClosure_.count(needs_.required[i], seen);
+    if (count == 0) return nullptr;
+    if (i == 0 || count < shortestCount) {
+      shortest = i;
+      shortestCount = count;
+    }
   }
-  std::swap(lists_.front(), lists_[shortest]);
   // The candidates of the shortest list are tested against their closures,
   // read in order, as long as that costs less than a round of seeks in the
   // other lists would (a seek reads memory far apart); then the lists take
   // turns.
   markRequired();
-  const Positions candidates = lists_.front();
-  const std::size_t budget = kReadsPerSeek * lists_.size();
-  std::size_t direct = 0;
-  for (std::size_t read = 0; direct < candidates.size() && read < budget; ++direct) {
-    read += closureSize(candidates[direct]);
-    if (closureHoldsRequired(candidates[direct]) && coversLast(candidates[direct], last)) return &at(candidates[direct]);
+  const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
+  const std::size_t budget = kReadsPerSeek * needs_.required.size();
+  std::size_t run = 0;
+  std::uint32_t ordinal = candidates.front().begin;
+  for (std::size_t read = 0; read < budget;) {
+    const std::uint32_t position = firstSeen_[ordinal].position;
+    read += closureSize(position);
+    if (closureHoldsRequired(ordinal) && coversLast(position, last)) return &at(position);
+    if (++ordinal < endOf(candidates[run], seen)) continue;
+    if (++run == candidates.size()) return nullptr;
+    ordinal = candidates[run].begin;
   }
-  if (direct == candidates.size()) return nullptr;
-  const std::uint32_t position = firstCovering(last, direct);
+  const std::uint32_t position = firstCovering(last, shortest, run, ordinal);
   return position == kNone ? nullptr : &at(position);
 }
 
@@ -130,11 +206,26 @@ void PathIndex::markRequired() {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
+  requiredSignature_ = Signature{};
   for (std::uint32_t id : needs_.required) {
+    requiredSignature_.add(id);
     if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
     stamps_[id] = stamp_;
   }
 }
+
+void PathIndex::Signature::add(std::uint32_t id) {
+  const auto bit = static_cast<unsigned>((id * 0x9E3779B97F4A7C15ULL) >> 56);
+  words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool PathIndex::Signature::holds(const Signature& other) const {
+  std::uint64_t missing = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) missing |= other.words[i] & ~words[i];
+  return missing == 0;
+}
+
+bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
 
 std::size_t PathIndex::closureEnd(std::uint32_t position) const {
   return position + 1 < path_.size() ? path_[position + 1].closureBegin : closureIds_.size();
@@ -144,14 +235,20 @@ std::size_t PathIndex::closureSize(std::uint32_t position) const {
   return closureEnd(position) - path_[position].closureBegin;
 }
 
-bool PathIndex::closureHoldsRequired(std::uint32_t position) {
-  const std::size_t begin = path_[position].closureBegin;
-  const std::size_t end = closureEnd(position);
-  std::size_t held = 0;
-  for (std::size_t i = begin; i < end; ++i)
-    if (closureIds_[i] < stamps_.size() && stamps_[closureIds_[i]] == stamp_) ++held;
+// Closure members and required members are each distinct, so the closure
+// holds them all when exactly its size less their number are not required:
+// the reading stops at the first member past that.
+bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
+  const FirstSeen& node = firstSeen_[ordinal];
+  const std::size_t begin = path_[node.position].closureBegin;
+  const std::size_t end = closureEnd(node.position);
   work_ += 1 + (end - begin) / kReadsPerSeek;
-  return held == needs_.required.size();
+  if (end - begin < needs_.required.size()) return false;
+  if (node.signature != kNoSignature && !signatures_[node.signature].holds(requiredSignature_)) return false;
+  std::size_t spare = end - begin - needs_.required.size();
+  for (std::size_t i = begin; i < end; ++i)
+    if (!isRequired(closureIds_[i]) && spare-- == 0) return false;
+  return true;
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
@@ -160,30 +257,38 @@ bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
   return covers(at(position).formulas, last.formulas);
 }
 
-// The least position held by all of lists_, from the shortest list's
-// candidate `from` on, whose node covers `last`: the lists take turns to
-// seek the candidate, and a candidate that all of them hold is tested.
-std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t from) {
+// The position of the first node, from the shortest list's candidate
+// `from` (in its run `firstRun`) on, whose closure holds all the required
+// members and that covers `last`: the lists of the required members, the
+// shortest first, take turns to seek the candidate, and a candidate that all
+// of them hold is tested. Candidates are ordinals of first-seen nodes.
+std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun,
+                                       std::uint32_t from) {
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  lists_.clear();
+  for (std::uint32_t id : needs_.required) lists_.push_back(inClosure_.runs(id));
+  std::swap(lists_.front(), lists_[shortest]);
   cursors_.assign(lists_.size(), 0);
-  cursors_.front() = from;
-  std::uint32_t candidate = lists_.front()[from];
+  cursors_.front() = firstRun;
+  std::uint32_t candidate = from;
   std::size_t agreeing = 1;  // lists known to hold the candidate, the last ones sought
   std::size_t next = lists_.size() > 1 ? 1 : 0;
   for (;;) {
     if (agreeing == lists_.size()) {
-      if (coversLast(candidate, last)) return candidate;
+      const std::uint32_t position = firstSeen_[candidate].position;
+      if (coversLast(position, last)) return position;
       ++candidate;
       agreeing = 0;
     }
-    const Positions list = lists_[next];
-    const std::size_t found = seek(list, cursors_[next], candidate);
+    const std::span<const Run> runs = lists_[next];
+    const std::size_t found = seek(runs, cursors_[next], candidate, seen);
     ++work_;
-    if (found == list.size()) return kNone;
+    if (found == runs.size()) return kNone;
     cursors_[next] = found;
-    if (list[found] == candidate) {
+    if (runs[found].begin <= candidate) {
       ++agreeing;
     } else {
-      candidate = list[found];
+      candidate = runs[found].begin;
       agreeing = 1;
     }
     if (++next == lists_.size()) next = 0;

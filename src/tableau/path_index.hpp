@@ -14,14 +14,18 @@
 // Kept as lists of positions, ascending: for each formula, the nodes whose
 // formulas appear in the branch for the first time and hold it in their
 // closureG (covering depends on the formulas alone, so only the first node
-// of each distinct set can be the earliest covering one); the nodes that
-// select it; the nodes that hold it as an eventuality still to process (also
-// by formula equality key); and for each set, the nodes whose formulas it is.
+// of each distinct set can be the earliest covering one), as runs of such
+// nodes in a row: a node's closure differs from the one before it by a few
+// members, and only those cost; the nodes that select it; the nodes that hold
+// it as an eventuality still to process (also by formula equality key); and
+// for each set, the nodes whose formulas it is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "formula/prop.hpp"
@@ -48,14 +52,25 @@ class PathIndex {
   // eventuality equal to e by formula equality.
   bool unprocessedFrom(Prop e, std::size_t from);
 
-  // The work done so far: one unit per position added to or dropped from a
-  // list, per look-up and seek in the lists, per few dozen closure members
-  // read in order, and per node or formula examined.
+  // The work done so far: one unit per node added or dropped, per member of
+  // its closure when first seen and per eventuality still to process (as
+  // many as a list of positions per member would take), per look-up and seek
+  // in the lists, per few dozen closure members read in order (whether or
+  // not the signature spares the reading), and per node or formula examined.
   std::uint64_t work() const { return work_; }
   void addWork(std::uint64_t units) { work_ += units; }
 
  private:
   using Positions = PositionLists::Positions;
+
+  // A node whose set appears in the branch for the first time there.
+  struct FirstSeen {
+    std::uint32_t position;
+    std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
+    std::uint32_t droppedBegin;
+    std::uint32_t signature;  // its closure's signature in signatures_, or kNoSignature for a short closure
+  };
+  static constexpr std::uint32_t kNoSignature = static_cast<std::uint32_t>(-1);
 
   struct Entry {
     const BranchLink* link;
@@ -63,27 +78,50 @@ class PathIndex {
     bool firstSeen;
   };
 
+  // One bit per closure member, chosen by its identity: a closure whose bits
+  // miss one of the required members' bits does not hold them all.
+  struct Signature {
+    std::array<std::uint64_t, 4> words{};
+    void add(std::uint32_t id);
+    bool holds(const Signature& other) const;
+  };
+
   void push(const BranchLink& link);
   void pop();
+  void addFirstSeen(std::uint32_t position, std::size_t begin);
+  std::uint32_t addSignature(std::size_t begin);
+  void dropFirstSeen();
+  std::uint32_t nextMark();
+  std::uint32_t& markOf(std::uint32_t id) {
+    if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
+    return marks_[id];
+  }
   void markRequired();
+  bool isRequired(std::uint32_t id) const;
   std::size_t closureEnd(std::uint32_t position) const;
   std::size_t closureSize(std::uint32_t position) const;
-  bool closureHoldsRequired(std::uint32_t position);
+  bool closureHoldsRequired(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
-  std::uint32_t firstCovering(const BranchLink& last, std::size_t from);
+  std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
   std::vector<Entry> path_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
+  ClosureIds closures_;
   std::vector<std::uint32_t> closureIds_;
-  std::vector<std::uint32_t> firstSeen_;  // positions of the nodes whose sets appear there first
+  std::vector<FirstSeen> firstSeen_;    // by ordinal
+  std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
+  std::vector<std::uint32_t> marks_;    // by formula id, for comparing two closures
+  std::uint32_t mark_ = 0;
+  std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
+  Signature requiredSignature_;
   PositionLists sets_;             // set id -> positions
-  PositionLists inClosure_;        // formula id -> positions of first occurrences
+  RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
   PositionLists selected_;         // formula id -> positions
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
-  std::vector<Positions> lists_;
+  std::vector<std::span<const RunLists::Run>> lists_;
   std::vector<std::size_t> cursors_;
   std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
   std::uint32_t stamp_ = 0;

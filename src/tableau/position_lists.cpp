@@ -95,4 +95,31 @@ void PositionLists::erase(std::size_t slot) {
   slots_[hole].list = kFree;
 }
 
+void RunLists::open(std::uint32_t key, std::uint32_t at) {
+  if (key >= counts_.size()) {
+    counts_.resize(key + 1 + counts_.size() / 2);
+    runs_.resize(counts_.size());
+  }
+  runs_[key].push_back(Run{at, kOpen});
+  counts_[key].openBegin = at;
+}
+
+void RunLists::close(std::uint32_t key, std::uint32_t at) {
+  runs_[key].back().end = at;
+  counts_[key].closed += at - counts_[key].openBegin;
+  counts_[key].openBegin = kOpen;
+}
+
+void RunLists::unopen(std::uint32_t key) {
+  runs_[key].pop_back();
+  counts_[key].openBegin = kOpen;
+}
+
+void RunLists::reopen(std::uint32_t key) {
+  Run& last = runs_[key].back();
+  counts_[key].closed -= last.end - last.begin;
+  counts_[key].openBegin = last.begin;
+  last.end = kOpen;
+}
+
 }  // namespace kelm

@@ -5,6 +5,11 @@
 // its buffer waits for the next new key, so the memory follows the positions
 // held, not the keys ever seen. A list of one position, the most common, is
 // held in its slot.
+//
+// `RunLists` keeps, for keys that are small dense numbers (formula
+// identities), ascending indices as runs of consecutive ones, for keys that
+// most indices in a row hold: index k joins every key whose run is open, so
+// only the keys that start or stop holding there cost anything.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +50,44 @@ class PositionLists {
   std::size_t used_ = 0;
   std::vector<std::vector<std::uint32_t>> lists_;
   std::vector<std::uint32_t> spare_;
+};
+
+class RunLists {
+ public:
+  static constexpr std::uint32_t kOpen = static_cast<std::uint32_t>(-1);
+  // The indices from `begin` to before `end`; an open run goes on to the
+  // last index added.
+  struct Run {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  // Opens a run of `key` at index `at`: the key has no open run.
+  void open(std::uint32_t key, std::uint32_t at);
+  // Closes the open run of `key` before index `at`.
+  void close(std::uint32_t key, std::uint32_t at);
+  // Undoes the last `open` of `key`.
+  void unopen(std::uint32_t key);
+  // Undoes the last `close` of `key`.
+  void reopen(std::uint32_t key);
+  // The number of indices `key` holds when those before `size` have been
+  // added: kept apart from the runs, so that counting reads little memory.
+  std::uint32_t count(std::uint32_t key, std::uint32_t size) const {
+    if (key >= counts_.size()) return 0;
+    const Count& held = counts_[key];
+    return held.closed + (held.openBegin == kOpen ? 0 : size - held.openBegin);
+  }
+  // The runs of `key`, valid until the next change.
+  std::span<const Run> runs(std::uint32_t key) const {
+    return key < runs_.size() ? std::span<const Run>(runs_[key]) : std::span<const Run>();
+  }
+
+ private:
+  struct Count {
+    std::uint32_t closed = 0;         // the indices of the closed runs
+    std::uint32_t openBegin = kOpen;  // where the open run begins, if any
+  };
+  std::vector<Count> counts_;           // by key
+  std::vector<std::vector<Run>> runs_;  // by key
 };
 
 }  // namespace kelm

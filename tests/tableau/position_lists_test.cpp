@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -34,6 +35,49 @@ TEST(PositionLists, AgreeWithAPlainMapOfLists) {
     for (const auto& [key, positions] : expected) {
       const PositionLists::Positions found = lists.find(key);
       ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), positions) << "key " << key << " at step " << step;
+    }
+  }
+}
+
+// A stack of random key sets, each a little different from the one before,
+// is pushed and popped: the runs hold, for every key, the indices of the sets
+// that hold it, and count them.
+TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
+  constexpr std::uint32_t kKeys = 40;
+  std::mt19937 rng(11);
+  RunLists runs;
+  std::vector<std::vector<bool>> sets;  // the stack, by index
+  for (int step = 0; step < 3000; ++step) {
+    if (sets.empty() || rng() % 5 < 3) {
+      std::vector<bool> next = sets.empty() ? std::vector<bool>(kKeys) : sets.back();
+      for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips) next[rng() % kKeys].flip();
+      const auto at = static_cast<std::uint32_t>(sets.size());
+      for (std::uint32_t key = 0; key < kKeys; ++key) {
+        const bool before = !sets.empty() && sets.back()[key];
+        if (next[key] && !before) runs.open(key, at);
+        if (!next[key] && before) runs.close(key, at);
+      }
+      sets.push_back(next);
+    } else {
+      const std::vector<bool> dropped = sets.back();
+      sets.pop_back();
+      for (std::uint32_t key = 0; key < kKeys; ++key) {
+        const bool before = !sets.empty() && sets.back()[key];
+        if (dropped[key] && !before) runs.unopen(key);
+        if (!dropped[key] && before) runs.reopen(key);
+      }
+    }
+    if (step % 7 != 0) continue;
+    const auto size = static_cast<std::uint32_t>(sets.size());
+    for (std::uint32_t key = 0; key < kKeys; ++key) {
+      std::vector<std::uint32_t> expected;
+      for (std::uint32_t index = 0; index < size; ++index)
+        if (sets[index][key]) expected.push_back(index);
+      std::vector<std::uint32_t> found;
+      for (const RunLists::Run& run : runs.runs(key))
+        for (std::uint32_t index = run.begin; index < std::min(run.end, size); ++index) found.push_back(index);
+      ASSERT_EQ(found, expected) << "key " << key << " at step " << step;
+      ASSERT_EQ(runs.count(key, size), expected.size()) << "key " << key << " at step " << step;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "../support/families.hpp"
 #include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
 
@@ -128,6 +129,27 @@ TEST(Reference, LoopTestAgreesInAnyOrderOfBranches) {
     EXPECT_EQ(earliestCoveringPosition(b), referenceEarliestCovering(b)) << text(input) << " at length " << b.size();
     EXPECT_EQ(isCycling(b), referenceIsCycling(b)) << text(input) << " at length " << b.size();
   }
+}
+
+// Sets of dozens of members and more: the earlier nodes that hold most of
+// what a later node requires, the closures long enough to be turned away by
+// their signature, and the runs of first-seen nodes that the lists seek in
+// turn are met here, not in the small random sets.
+TEST(Reference, EarliestCoveringAgreesOnLargeSets) {
+  std::mt19937 rng(20240614);
+  std::vector<PropSet> inputs{fromList(families::counterAvoiding(4)), fromList(families::counterReaching(6))};
+  for (int i = 0; i < 2; ++i) inputs.push_back(fromList(oracle::randomFormulaSet(rng, oracle::SetShape{4, 3, 6})));
+  int covered = 0;
+  for (PropSet input : inputs) {
+    int budget = 150;
+    forEachBranch(initTableau(input).front(), 150, [&](const Branch& b) {
+      const std::optional<std::size_t> expected = referenceEarliestCovering(b);
+      EXPECT_EQ(earliestCoveringPosition(b), expected) << text(input) << " at length " << b.size();
+      if (expected) ++covered;
+      return --budget > 0 && consistentLastNode(b);
+    });
+  }
+  EXPECT_GT(covered, 20);
 }
 
 TEST(Reference, ModelSearchAgreesWithItsDefinition) {
