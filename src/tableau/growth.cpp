@@ -18,15 +18,28 @@ std::vector<Branch> splitTemp(const Branch& branch) {
   return combineTemp(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops));
 }
 
+namespace {
+
+// news less the members of props, without making a set when none is one.
+PropSet withoutExpanded(PropSet news, PropSet props) {
+  const bool anyExpanded = std::any_of(news.begin(), news.end(), [props](Prop p) { return member(p, props); });
+  return anyExpanded ? difference(news, props) : news;
+}
+
+}  // namespace
+
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
   const TableauNode& last = branch.last();
   const PropSet props = insert(f, last.props);
   const PropSet remaining = delete_(f, last.cprops);
+  // A child's formulas are its parent's, f and the child's new ones.
+  const PropSet formulas = insert(f, branch.lastLink().formulas);
   std::vector<Branch> out;
   out.reserve(children.size());
   for (const ChildTuple& child : children) {
-    out.push_back(branch.extended(TableauNode{props, union_(remaining, difference(child.newFormulas, last.props)),
-                                              child.newSelected, child.newEventualies, child.rule}));
+    const PropSet cprops = union_(remaining, withoutExpanded(child.newFormulas, last.props));
+    out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
+                                  union_(formulas, child.newFormulas)));
   }
   return out;
 }
