@@ -1,7 +1,9 @@
 #include "tableau/consistency.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "formula/equality.hpp"
@@ -53,15 +55,58 @@ bool computeConsistent(PropSet s) {
 }
 }  // namespace
 
-bool consistentSet(PropSet s) {
-  // Asked for the same sets again and again; the answer is kept per set.
-  static std::vector<std::int8_t> known;  // by set id: -1 unknown, else the answer
+namespace {
+
+// The answers known so far, by set id: -1 unknown, else the answer. Asked for
+// the same sets again and again.
+std::vector<std::int8_t>& knownAnswers(PropSet s) {
+  static std::vector<std::int8_t> known;
   if (s.id() >= known.size()) known.resize(s.id() + 1 + known.size() / 2, -1);
+  return known;
+}
+
+// The test of a set holding a consistent set `base`: only a pair with a
+// member beyond base can clash. A pair x, y clashes when x equals the
+// complement of y; equal formulas have equal keys, so the complement is made
+// only for the members whose key is that of the other's complement.
+bool consistentBeyond(PropSet base, PropSet s) {
+  static std::vector<Prop> added;  // reused: a test per new set
+  added.clear();
+  std::set_difference(s.begin(), s.end(), base.begin(), base.end(), std::back_inserter(added), PropLess{});
+  const auto clash = [](Prop x, std::uint64_t xKey, Prop y, std::uint64_t yNegationKey) {
+    return xKey == yNegationKey && !x.same(y) && x == compl_(y);
+  };
+  for (Prop y : added)
+    if (y == PFalse) return false;
+  for (Prop x : s) {
+    const std::uint64_t xKey = formulaEqualityKey(x);
+    const std::uint64_t xNegationKey = negationEqualityKey(x);
+    for (Prop y : added)
+      if (clash(x, xKey, y, negationEqualityKey(y)) || clash(y, formulaEqualityKey(y), x, xNegationKey)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool consistentSet(PropSet s) {
+  std::vector<std::int8_t>& known = knownAnswers(s);
   if (known[s.id()] < 0) known[s.id()] = computeConsistent(s) ? 1 : 0;
   return known[s.id()] == 1;
 }
 
-bool consistentLastNode(const Branch& branch) { return consistentSet(branch.lastLink().formulas); }
+bool consistentLastNode(const Branch& branch) {
+  // A child holds its parent's formulas, which were found consistent before
+  // the parent was expanded: only its new members need the test.
+  const BranchLink& last = branch.lastLink();
+  const PropSet s = last.formulas;
+  std::vector<std::int8_t>& known = knownAnswers(s);
+  if (known[s.id()] >= 0 || !last.parent) return consistentSet(s);
+  const PropSet base = last.parent->formulas;
+  if (base.id() >= known.size() || known[base.id()] != 1 || !isSubsetOf(base, s)) return consistentSet(s);
+  known[s.id()] = consistentBeyond(base, s) ? 1 : 0;
+  return known[s.id()] == 1;
+}
 
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches) {
   std::vector<Branch> out;

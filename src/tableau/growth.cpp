@@ -9,13 +9,22 @@
 namespace kelm {
 
 std::vector<Branch> splitTemp(const Branch& branch) {
+  std::vector<Branch> out;
+  appendContinuations(branch, out);
+  return out;
+}
+
+void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
   const TableauNode& n = branch.last();
   // The least formula still to process that is not elementary, if any.
   const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) return {branch.extended(unnext(n))};
+  if (leastNonElementary == n.cprops.end()) {
+    out.push_back(branch.extended(unnext(n)));
+    return;
+  }
   // The pursued eventuality goes first while it is still to be expanded.
   const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
-  return combineTemp(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops));
+  appendCombined(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops), out);
 }
 
 namespace {
@@ -29,19 +38,22 @@ PropSet withoutExpanded(PropSet news, PropSet props) {
 }  // namespace
 
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
+  std::vector<Branch> out;
+  appendCombined(f, branch, children, out);
+  return out;
+}
+
+void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
   const TableauNode& last = branch.last();
   const PropSet props = insert(f, last.props);
   const PropSet remaining = delete_(f, last.cprops);
   // A child's formulas are its parent's, f and the child's new ones.
   const PropSet formulas = insert(f, branch.lastLink().formulas);
-  std::vector<Branch> out;
-  out.reserve(children.size());
   for (const ChildTuple& child : children) {
     const PropSet cprops = union_(remaining, withoutExpanded(child.newFormulas, last.props));
     out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
                                   union_(formulas, child.newFormulas)));
   }
-  return out;
 }
 
 TableauNode unnext(const TableauNode& node) {
