@@ -29,10 +29,27 @@ void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
 
 namespace {
 
-// news less the members of props, without making a set when none is one.
-PropSet withoutExpanded(PropSet news, PropSet props) {
-  const bool anyExpanded = std::any_of(news.begin(), news.end(), [props](Prop p) { return member(p, props); });
-  return anyExpanded ? difference(news, props) : news;
+// The cprops of a child: the parent's less f, with the child's new formulas
+// that the parent has not expanded already. Made in one pass: the parent's
+// less f alone would be a set of its own, made only to be dropped.
+PropSet childCprops(PropSet cprops, Prop f, PropSet news, PropSet props) {
+  std::vector<Prop> members;
+  members.reserve(cprops.size() + news.size());
+  const Prop* left = cprops.begin();
+  const Prop* right = news.begin();
+  const auto take = [&members](Prop p) {
+    if (members.empty() || !members.back().same(p)) members.push_back(p);
+  };
+  while (left != cprops.end() || right != news.end()) {
+    if (right == news.end() || (left != cprops.end() && PropLess{}(*left, *right))) {
+      if (!left->same(f)) take(*left);
+      ++left;
+    } else {
+      if (!member(*right, props)) take(*right);
+      ++right;
+    }
+  }
+  return internSorted(std::move(members));
 }
 
 }  // namespace
@@ -46,11 +63,10 @@ std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<
 void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
   const TableauNode& last = branch.last();
   const PropSet props = insert(f, last.props);
-  const PropSet remaining = delete_(f, last.cprops);
   // A child's formulas are its parent's, f and the child's new ones.
   const PropSet formulas = insert(f, branch.lastLink().formulas);
   for (const ChildTuple& child : children) {
-    const PropSet cprops = union_(remaining, withoutExpanded(child.newFormulas, last.props));
+    const PropSet cprops = childCprops(last.cprops, f, child.newFormulas, last.props);
     out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
                                   union_(formulas, child.newFormulas)));
   }
