@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "formula/equality.hpp"
@@ -14,6 +14,23 @@ namespace kelm {
 bool notContra(Prop a, Prop b) { return a != compl_(b) && b != compl_(a); }
 
 namespace {
+
+// The equality key of a formula and that of its complement, kept by formula
+// id: the test reads both for every member of every set it meets.
+struct Keys {
+  std::uint64_t formula = 0;
+  std::uint64_t complement = 0;
+  bool known = false;
+};
+
+Keys keysOf(Prop p) {
+  static std::vector<Keys> byFormula;
+  if (p.id() >= byFormula.size()) byFormula.resize(p.id() + 1 + byFormula.size() / 2);
+  Keys& keys = byFormula[p.id()];
+  if (!keys.known) keys = Keys{formulaEqualityKey(p), negationEqualityKey(p), true};
+  return keys;
+}
+
 // The test looks for a member equal to PFalse, or an ordered pair of distinct
 // members x, y with x equal to the complement of y (notContra tests both
 // orders of every pair, so this is the same test). Formula equality implies
@@ -32,7 +49,7 @@ bool computeConsistent(PropSet s) {
   table.assign(size, Slot{0, nullptr});
   const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
   for (Prop x : s) {
-    const std::uint64_t key = formulaEqualityKey(x);
+    const std::uint64_t key = keysOf(x).formula;
     std::size_t slot = home(key);
     while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
     table[slot] = Slot{key, x.node()};
@@ -40,7 +57,7 @@ bool computeConsistent(PropSet s) {
   // The complement is made only when a member has its key: most members have
   // none, and making a formula costs more than the whole lookup.
   const auto complementIn = [&](Prop y) {
-    const std::uint64_t key = negationEqualityKey(y);  // the key of compl_ y
+    const std::uint64_t key = keysOf(y).complement;
     for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
       const Prop member(table[slot].member);
       if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
@@ -65,24 +82,38 @@ std::vector<std::int8_t>& knownAnswers(PropSet s) {
   return known;
 }
 
-// The test of a set holding a consistent set `base`: only a pair with a
-// member beyond base can clash. A pair x, y clashes when x equals the
+// The members of s that are not members of base, when base is a subset of
+// s; none when it is not. Both lists ascend in one order, so a pass
+// comparing identities alone tells them apart.
+std::optional<std::vector<Prop>> membersBeyond(PropSet base, PropSet s) {
+  std::vector<Prop> added;
+  const Prop* next = base.begin();
+  for (Prop x : s) {
+    if (next != base.end() && next->same(x))
+      ++next;
+    else
+      added.push_back(x);
+  }
+  if (next != base.end()) return std::nullopt;
+  return added;
+}
+
+// The test of a set holding a consistent set: only a pair with a member
+// beyond it (`added`) can clash. A pair x, y clashes when x equals the
 // complement of y; equal formulas have equal keys, so the complement is made
 // only for the members whose key is that of the other's complement.
-bool consistentBeyond(PropSet base, PropSet s) {
-  static std::vector<Prop> added;  // reused: a test per new set
-  added.clear();
-  std::set_difference(s.begin(), s.end(), base.begin(), base.end(), std::back_inserter(added), PropLess{});
-  const auto clash = [](Prop x, std::uint64_t xKey, Prop y, std::uint64_t yNegationKey) {
-    return xKey == yNegationKey && !x.same(y) && x == compl_(y);
-  };
+bool consistentBeyond(const std::vector<Prop>& added, PropSet s) {
   for (Prop y : added)
     if (y == PFalse) return false;
+  const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
+    return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
+  };
   for (Prop x : s) {
-    const std::uint64_t xKey = formulaEqualityKey(x);
-    const std::uint64_t xNegationKey = negationEqualityKey(x);
-    for (Prop y : added)
-      if (clash(x, xKey, y, negationEqualityKey(y)) || clash(y, formulaEqualityKey(y), x, xNegationKey)) return false;
+    const Keys xKeys = keysOf(x);
+    for (Prop y : added) {
+      const Keys yKeys = keysOf(y);
+      if (clash(x, xKeys, y, yKeys) || clash(y, yKeys, x, xKeys)) return false;
+    }
   }
   return true;
 }
@@ -103,8 +134,10 @@ bool consistentLastNode(const Branch& branch) {
   std::vector<std::int8_t>& known = knownAnswers(s);
   if (known[s.id()] >= 0 || !last.parent) return consistentSet(s);
   const PropSet base = last.parent->formulas;
-  if (base.id() >= known.size() || known[base.id()] != 1 || !isSubsetOf(base, s)) return consistentSet(s);
-  known[s.id()] = consistentBeyond(base, s) ? 1 : 0;
+  if (base.id() >= known.size() || known[base.id()] != 1) return consistentSet(s);
+  const std::optional<std::vector<Prop>> added = membersBeyond(base, s);
+  if (!added) return consistentSet(s);
+  known[s.id()] = consistentBeyond(*added, s) ? 1 : 0;
   return known[s.id()] == 1;
 }
 
