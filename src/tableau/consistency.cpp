@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "formula/equality.hpp"
@@ -83,10 +82,11 @@ std::vector<std::int8_t>& knownAnswers(PropSet s) {
 }
 
 // The members of s that are not members of base, when base is a subset of
-// s; none when it is not. Both lists ascend in one order, so a pass
+// s; null when it is not. Both lists ascend in one order, so a pass
 // comparing identities alone tells them apart.
-std::optional<std::vector<Prop>> membersBeyond(PropSet base, PropSet s) {
-  std::vector<Prop> added;
+const std::vector<Prop>* membersBeyond(PropSet base, PropSet s) {
+  static std::vector<Prop> added;  // reused: a test per new set
+  added.clear();
   const Prop* next = base.begin();
   for (Prop x : s) {
     if (next != base.end() && next->same(x))
@@ -94,8 +94,7 @@ std::optional<std::vector<Prop>> membersBeyond(PropSet base, PropSet s) {
     else
       added.push_back(x);
   }
-  if (next != base.end()) return std::nullopt;
-  return added;
+  return next == base.end() ? &added : nullptr;
 }
 
 // The test of a set holding a consistent set: only a pair with a member
@@ -135,8 +134,8 @@ bool consistentLastNode(const Branch& branch) {
   if (known[s.id()] >= 0 || !last.parent) return consistentSet(s);
   const PropSet base = last.parent->formulas;
   if (base.id() >= known.size() || known[base.id()] != 1) return consistentSet(s);
-  const std::optional<std::vector<Prop>> added = membersBeyond(base, s);
-  if (!added) return consistentSet(s);
+  const std::vector<Prop>* added = membersBeyond(base, s);
+  if (added == nullptr) return consistentSet(s);
   known[s.id()] = consistentBeyond(*added, s) ? 1 : 0;
   return known[s.id()] == 1;
 }

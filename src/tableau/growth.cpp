@@ -73,7 +73,8 @@ void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>&
 }
 
 TableauNode unnext(const TableauNode& node) {
-  std::vector<Prop> next;
+  static std::vector<Prop> next;  // reused: a list per temporal step
+  next.clear();
   for (Prop p : node.cprops)
     if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
   const PropSet formulas = fromList(next);
