@@ -29,27 +29,38 @@ void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
 
 namespace {
 
-// The cprops of a child: the parent's less f, with the child's new formulas
-// that the parent has not expanded already. Made in one pass: the parent's
-// less f alone would be a set of its own, made only to be dropped.
-PropSet childCprops(PropSet cprops, Prop f, PropSet news, PropSet props) {
+// The members of `base` except the one at `dropped` (a place in base, or
+// null), with the members of `added` that `keep` accepts, as a set. A child
+// adds few members to its parent's sets: the ranges of base between their
+// places are copied whole, and no set is made on the way.
+template <class Keep>
+PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
   std::vector<Prop> members;
-  members.reserve(cprops.size() + news.size());
-  const Prop* left = cprops.begin();
-  const Prop* right = news.begin();
-  const auto take = [&members](Prop p) {
-    if (members.empty() || !members.back().same(p)) members.push_back(p);
-  };
-  while (left != cprops.end() || right != news.end()) {
-    if (right == news.end() || (left != cprops.end() && PropLess{}(*left, *right))) {
-      if (!left->same(f)) take(*left);
-      ++left;
+  members.reserve(base.size() + added.size());
+  const auto copy = [&members, dropped](const Prop* first, const Prop* last) {
+    if (dropped != nullptr && first <= dropped && dropped < last) {
+      members.insert(members.end(), first, dropped);
+      members.insert(members.end(), dropped + 1, last);
     } else {
-      if (!member(*right, props)) take(*right);
-      ++right;
+      members.insert(members.end(), first, last);
     }
+  };
+  const Prop* from = base.begin();
+  for (Prop p : added) {
+    if (!keep(p)) continue;
+    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    copy(from, at);
+    from = at;
+    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
   }
+  copy(from, base.end());
   return internSorted(std::move(members));
+}
+
+// The place of p in s, or null.
+const Prop* placeOf(Prop p, PropSet s) {
+  const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
+  return at != s.end() && at->same(p) ? at : nullptr;
 }
 
 }  // namespace
@@ -63,12 +74,15 @@ std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<
 void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
   const TableauNode& last = branch.last();
   const PropSet props = insert(f, last.props);
+  const Prop* expanded = placeOf(f, last.cprops);
   // A child's formulas are its parent's, f and the child's new ones.
   const PropSet formulas = insert(f, branch.lastLink().formulas);
   for (const ChildTuple& child : children) {
-    const PropSet cprops = childCprops(last.cprops, f, child.newFormulas, last.props);
+    // Its cprops: the parent's less f, with the new formulas not expanded already.
+    const PropSet cprops =
+        mergedSet(last.cprops, expanded, child.newFormulas, [&last](Prop p) { return !member(p, last.props); });
     out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
-                                  union_(formulas, child.newFormulas)));
+                                  mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; })));
   }
 }
 
