@@ -124,6 +124,61 @@ TEST(ConsistentLastNode, ReadsTheFormulasOfTheLastNode) {
   EXPECT_FALSE(consistentLastNode(Branch(rootNode(set({p, Not(p)})))));
 }
 
+// A node below a consistent node that holds its formulas is tested on the
+// pairs its new members take part in: the clash of a new member with an old
+// one, either way round, of two new members, and a new False.
+TEST(ConsistentLastNode, AChildOfAConsistentNodeClashesThroughItsNewMembers) {
+  struct Case {
+    const char* name;
+    PropSet parent;
+    PropSet child;
+    bool consistent;
+  };
+  const Prop Gq = Always(q);
+  const Case cases[] = {
+      {"nothing new clashes", set({p, Gq}), set({p, Gq, r, Next(Gq)}), true},
+      {"a new complement of an old member", set({p, Gq}), set({p, Gq, Not(Gq)}), false},
+      {"an old complement of a new member", set({Not(Gq), p}), set({Not(Gq), p, Gq}), false},
+      {"by formula equality", set({And(p, q), r}), set({And(p, q), r, Not(And(q, p))}), false},
+      {"two new members", set({r}), set({r, p, Not(Not(Not(p)))}), false},
+      {"a new False", set({p}), set({p, Not(PTrue)}), false},
+      {"a node that drops formulas is tested whole", set({p, q}), set({Not(Not(r)), Not(r)}), false},
+  };
+  for (const Case& c : cases) {
+    const Branch parent(node(empty(), c.parent));
+    ASSERT_TRUE(consistentLastNode(parent)) << c.name;
+    EXPECT_EQ(consistentLastNode(parent.extended(node(empty(), c.child))), c.consistent) << c.name;
+  }
+}
+
+// The same against the plain reading of the definition, on random children
+// of random consistent nodes.
+TEST(ConsistentLastNode, AChildAgreesWithEveryPairOnRandomSets) {
+  std::mt19937 rng(777);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 3, .formulas = 3};
+  int children = 0;
+  int inconsistent = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Branch parent(node(empty(), fromList(oracle::randomFormulaSet(rng, shape))));
+    if (!consistentLastNode(parent)) continue;
+    std::vector<Prop> members = toList(parent.last().cprops);
+    members.push_back(oracle::randomFormula(rng, shape));
+    members.push_back(i % 2 == 0 ? pnot(members[rng() % members.size()]) : oracle::randomFormula(rng, shape));
+    const PropSet s = fromList(members);
+    bool expected = true;
+    for (Prop x : s) {
+      if (x == PFalse) expected = false;
+      for (Prop y : s)
+        if (!x.same(y) && !notContra(x, y)) expected = false;
+    }
+    ASSERT_EQ(consistentLastNode(parent.extended(node(empty(), s))), expected) << text(s);
+    ++children;
+    inconsistent += expected ? 0 : 1;
+  }
+  EXPECT_GT(inconsistent, children / 4);
+  EXPECT_LT(inconsistent, children);
+}
+
 TEST(ConsistentLastNode, FiltersKeepTheOrderOfTheBranches) {
   const Branch sat1 = branchOf({node(empty(), set({p}))});
   const Branch unsat1 = branchOf({node(empty(), set({q})), node(set({p}), set({Not(p)}))});
