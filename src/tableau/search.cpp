@@ -67,6 +67,7 @@ class FailedList {
   }
 
   bool holdsEqual(PropSet s) const {
+    if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
     if (!places_.find(s.id()).empty()) return true;
     const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
