@@ -1,6 +1,5 @@
 #include "tableau/consistency.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -69,9 +68,6 @@ bool computeConsistent(PropSet s) {
   }
   return true;
 }
-}  // namespace
-
-namespace {
 
 // The answers known so far, by set id: -1 unknown, else the answer. Asked for
 // the same sets again and again.

@@ -66,10 +66,10 @@ Branch Branch::parent() const { return Branch(last_->parent); }
 BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up)
     : BranchLink(n, std::move(up), nodeFormulas(n)) {}
 
-BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet nodeFormulas)
+BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas)
     : node(std::move(n)),
       parent(std::move(up)),
-      formulas(nodeFormulas),
+      formulas(knownFormulas),
       position(parent ? parent->position + 1 : 0),
       lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart) {}
 

@@ -90,7 +90,7 @@ struct BranchLink {
   mutable bool earliestCoveringKnown = false;
 
   BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up);
-  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet nodeFormulas);
+  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas);
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;
   BranchLink& operator=(const BranchLink&) = delete;
