@@ -39,6 +39,17 @@ TEST(ConsistentSet, ContradictionsAreFoundByFormulaEquality) {
   for (const Case& c : cases) EXPECT_EQ(consistentSet(c.formulas), c.consistent) << c.name << " " << text(c.formulas);
 }
 
+// The plain reading of the definition: no member equals False, and no
+// ordered pair of distinct members contradicts.
+bool consistentByEveryPair(PropSet s) {
+  for (Prop x : s) {
+    if (x == PFalse) return false;
+    for (Prop y : s)
+      if (!x.same(y) && !notContra(x, y)) return false;
+  }
+  return true;
+}
+
 // The set test against the plain reading of its definition (every ordered
 // pair), on sets that pair a random formula with a negation of it in another
 // shape: the test looks complements up by key and makes a complement only
@@ -65,12 +76,7 @@ TEST(ConsistentSet, AgreesWithEveryPairOnRandomSets) {
     std::vector<Prop> members{f, oracle::randomFormula(rng, shape)};
     if (i % 4 != 0) members.push_back(negation(f));
     const PropSet s = fromList(members);
-    bool expected = true;
-    for (Prop x : s) {
-      if (x == PFalse) expected = false;
-      for (Prop y : s)
-        if (!x.same(y) && !notContra(x, y)) expected = false;
-    }
+    const bool expected = consistentByEveryPair(s);
     ASSERT_EQ(consistentSet(s), expected) << text(s);
     inconsistent += expected ? 0 : 1;
   }
@@ -165,12 +171,7 @@ TEST(ConsistentLastNode, AChildAgreesWithEveryPairOnRandomSets) {
     members.push_back(oracle::randomFormula(rng, shape));
     members.push_back(i % 2 == 0 ? pnot(members[rng() % members.size()]) : oracle::randomFormula(rng, shape));
     const PropSet s = fromList(members);
-    bool expected = true;
-    for (Prop x : s) {
-      if (x == PFalse) expected = false;
-      for (Prop y : s)
-        if (!x.same(y) && !notContra(x, y)) expected = false;
-    }
+    const bool expected = consistentByEveryPair(s);
     ASSERT_EQ(consistentLastNode(parent.extended(node(empty(), s))), expected) << text(s);
     ++children;
     inconsistent += expected ? 0 : 1;
