@@ -98,17 +98,23 @@ const std::vector<Prop>* membersBeyond(PropSet base, PropSet s) {
 // complement of y; equal formulas have equal keys, so the complement is made
 // only for the members whose key is that of the other's complement.
 bool consistentBeyond(const std::vector<Prop>& added, PropSet s) {
-  for (Prop y : added)
+  struct Keyed {
+    Prop formula;
+    Keys keys;
+  };
+  static std::vector<Keyed> news;  // reused: a test per new set
+  news.clear();
+  for (Prop y : added) {
     if (y == PFalse) return false;
+    news.push_back({y, keysOf(y)});
+  }
   const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
     return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
   };
   for (Prop x : s) {
     const Keys xKeys = keysOf(x);
-    for (Prop y : added) {
-      const Keys yKeys = keysOf(y);
-      if (clash(x, xKeys, y, yKeys) || clash(y, yKeys, x, xKeys)) return false;
-    }
+    for (const Keyed& y : news)
+      if (clash(x, xKeys, y.formula, y.keys) || clash(y.formula, y.keys, x, xKeys)) return false;
   }
   return true;
 }
