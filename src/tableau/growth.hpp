@@ -16,6 +16,7 @@ std::vector<Branch> splitTemp(const Branch& branch);
 void appendContinuations(const Branch& branch, std::vector<Branch>& out);
 // The branch with the child node of each tuple appended, in order.
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children);
+// The same branches appended to `out`.
 void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out);
 // The first node of the next state.
 TableauNode unnext(const TableauNode& node);
