@@ -12,6 +12,23 @@ namespace kelm {
 bool notContra(Prop a, Prop b) { return a != compl_(b) && b != compl_(a); }
 
 namespace {
+
+// The equality key of a formula and that of its complement, kept by formula
+// id: the test reads both for every member of every set it meets.
+struct Keys {
+  std::uint64_t formula = 0;
+  std::uint64_t complement = 0;
+  bool known = false;
+};
+
+Keys keysOf(Prop p) {
+  static std::vector<Keys> byFormula;
+  if (p.id() >= byFormula.size()) byFormula.resize(p.id() + 1 + byFormula.size() / 2);
+  Keys& keys = byFormula[p.id()];
+  if (!keys.known) keys = Keys{formulaEqualityKey(p), negationEqualityKey(p), true};
+  return keys;
+}
+
 // The test looks for a member equal to PFalse, or an ordered pair of distinct
 // members x, y with x equal to the complement of y (notContra tests both
 // orders of every pair, so this is the same test). Formula equality implies
@@ -30,7 +47,7 @@ bool computeConsistent(PropSet s) {
   table.assign(size, Slot{0, nullptr});
   const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
   for (Prop x : s) {
-    const std::uint64_t key = formulaEqualityKey(x);
+    const std::uint64_t key = keysOf(x).formula;
     std::size_t slot = home(key);
     while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
     table[slot] = Slot{key, x.node()};
@@ -38,7 +55,7 @@ bool computeConsistent(PropSet s) {
   // The complement is made only when a member has its key: most members have
   // none, and making a formula costs more than the whole lookup.
   const auto complementIn = [&](Prop y) {
-    const std::uint64_t key = negationEqualityKey(y);  // the key of compl_ y
+    const std::uint64_t key = keysOf(y).complement;
     for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
       const Prop member(table[slot].member);
       if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
@@ -51,16 +68,78 @@ bool computeConsistent(PropSet s) {
   }
   return true;
 }
+
+// The answers known so far, per set: -1 unknown, else the answer. Asked for
+// the same sets again and again.
+PerSetCache<std::int8_t>& knownAnswers() {
+  static PerSetCache<std::int8_t>& known = *new PerSetCache<std::int8_t>(-1);
+  return known;
+}
+
+// The members of s that are not members of base, when base is a subset of
+// s; null when it is not. Both lists ascend in one order, so a pass
+// comparing identities alone tells them apart.
+const std::vector<Prop>* membersBeyond(PropSet base, PropSet s) {
+  static std::vector<Prop> added;  // reused: a test per new set
+  added.clear();
+  const Prop* next = base.begin();
+  for (Prop x : s) {
+    if (next != base.end() && next->same(x))
+      ++next;
+    else
+      added.push_back(x);
+  }
+  return next == base.end() ? &added : nullptr;
+}
+
+// The test of a set holding a consistent set: only a pair with a member
+// beyond it (`added`) can clash. A pair x, y clashes when x equals the
+// complement of y; equal formulas have equal keys, so the complement is made
+// only for the members whose key is that of the other's complement.
+bool consistentBeyond(const std::vector<Prop>& added, PropSet s) {
+  struct Keyed {
+    Prop formula;
+    Keys keys;
+  };
+  static std::vector<Keyed> news;  // reused: a test per new set
+  news.clear();
+  for (Prop y : added) {
+    if (y == PFalse) return false;
+    news.push_back({y, keysOf(y)});
+  }
+  const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
+    return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
+  };
+  for (Prop x : s) {
+    const Keys xKeys = keysOf(x);
+    for (const Keyed& y : news)
+      if (clash(x, xKeys, y.formula, y.keys) || clash(y.formula, y.keys, x, xKeys)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool consistentSet(PropSet s) {
-  // Asked for the same sets again and again; the answer is kept per set.
-  static PerSetCache<std::int8_t>& known = *new PerSetCache<std::int8_t>(-1);  // -1 unknown, else the answer
+  PerSetCache<std::int8_t>& known = knownAnswers();
   if (known[s] < 0) known[s] = computeConsistent(s) ? 1 : 0;
   return known[s] == 1;
 }
 
-bool consistentLastNode(const Branch& branch) { return consistentSet(branch.lastLink().formulas); }
+bool consistentLastNode(const Branch& branch) {
+  // A child holds its parent's formulas, which were found consistent before
+  // the parent was expanded: only its new members need the test.
+  const BranchLink& last = branch.lastLink();
+  const PropSet s = last.formulas;
+  PerSetCache<std::int8_t>& known = knownAnswers();
+  if (known[s] >= 0 || !last.parent) return consistentSet(s);
+  const PropSet& base = last.parent->formulas;
+  if (known[base] != 1) return consistentSet(s);
+  const std::vector<Prop>* added = membersBeyond(base, s);
+  if (added == nullptr) return consistentSet(s);
+  known[s] = consistentBeyond(*added, s) ? 1 : 0;
+  return known[s] == 1;
+}
 
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches) {
   std::vector<Branch> out;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 #include "formula/predicates.hpp"
 #include "tableau/growth.hpp"
@@ -106,10 +105,11 @@ struct SetOps {
 
 // The set forms are asked for the same formulas at every temporal step.
 EvAlw::Pair<PropSet> SetOps::recur(Prop f) const {
-  static std::unordered_map<Prop, EvAlw::Pair<PropSet>, PropIdentityHash, PropIdentityEqual> cache;
-  if (auto it = cache.find(f); it != cache.end()) return it->second;
+  static std::vector<std::optional<EvAlw::Pair<PropSet>>> cache;  // by formula id
+  if (f.id() < cache.size() && cache[f.id()]) return *cache[f.id()];
   const EvAlw::Pair<PropSet> result = EvAlw::of<PropSet>(f, *this);
-  cache.emplace(f, result);
+  if (f.id() >= cache.size()) cache.resize(f.id() + 1 + cache.size() / 2);
+  cache[f.id()] = result;
   return result;
 }
 

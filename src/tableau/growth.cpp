@@ -9,30 +9,86 @@
 namespace kelm {
 
 std::vector<Branch> splitTemp(const Branch& branch) {
-  const TableauNode& n = branch.last();
-  // The least formula still to process that is not elementary, if any.
-  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) return {branch.extended(unnext(n))};
-  // The pursued eventuality goes first while it is still to be expanded.
-  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
-  return combineTemp(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops));
-}
-
-std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
-  const TableauNode& last = branch.last();
-  const PropSet props = insert(f, last.props);
-  const PropSet remaining = delete_(f, last.cprops);
   std::vector<Branch> out;
-  out.reserve(children.size());
-  for (const ChildTuple& child : children) {
-    out.push_back(branch.extended(TableauNode{props, union_(remaining, difference(child.newFormulas, last.props)),
-                                              child.newSelected, child.newEventualies, child.rule}));
-  }
+  appendContinuations(branch, out);
   return out;
 }
 
+void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
+  const TableauNode& n = branch.last();
+  // The least formula still to process that is not elementary, if any.
+  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (leastNonElementary == n.cprops.end()) {
+    out.push_back(branch.extended(unnext(n)));
+    return;
+  }
+  // The pursued eventuality goes first while it is still to be expanded.
+  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  appendCombined(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops), out);
+}
+
+namespace {
+
+// The members of `base` except the one at `dropped` (a place in base, or
+// null), with the members of `added` that `keep` accepts, as a set. A child
+// adds few members to its parent's sets: the ranges of base between their
+// places are copied whole, and no set is made on the way.
+template <class Keep>
+PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
+  std::vector<Prop> members;
+  members.reserve(base.size() + added.size());
+  const auto copy = [&members, dropped](const Prop* first, const Prop* last) {
+    if (dropped != nullptr && first <= dropped && dropped < last) {
+      members.insert(members.end(), first, dropped);
+      members.insert(members.end(), dropped + 1, last);
+    } else {
+      members.insert(members.end(), first, last);
+    }
+  };
+  const Prop* from = base.begin();
+  for (Prop p : added) {
+    if (!keep(p)) continue;
+    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    copy(from, at);
+    from = at;
+    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
+  }
+  copy(from, base.end());
+  return internSorted(std::move(members));
+}
+
+// The place of p in s, or null.
+const Prop* placeOf(Prop p, PropSet s) {
+  const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
+  return at != s.end() && at->same(p) ? at : nullptr;
+}
+
+}  // namespace
+
+std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
+  std::vector<Branch> out;
+  appendCombined(f, branch, children, out);
+  return out;
+}
+
+void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
+  const TableauNode& last = branch.last();
+  const PropSet props = insert(f, last.props);
+  const Prop* expanded = placeOf(f, last.cprops);
+  // A child's formulas are its parent's, f and the child's new ones.
+  const PropSet formulas = insert(f, branch.lastLink().formulas);
+  for (const ChildTuple& child : children) {
+    // Its cprops: the parent's less f, with the new formulas not expanded already.
+    const PropSet cprops =
+        mergedSet(last.cprops, expanded, child.newFormulas, [&last](Prop p) { return !member(p, last.props); });
+    out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
+                                  mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; })));
+  }
+}
+
 TableauNode unnext(const TableauNode& node) {
-  std::vector<Prop> next;
+  static std::vector<Prop> next;  // reused: a list per temporal step
+  next.clear();
   for (Prop p : node.cprops)
     if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
   const PropSet formulas = fromList(next);

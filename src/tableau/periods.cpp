@@ -50,24 +50,22 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
                         version});
   if (powers_.size() <= path_.size()) powers_.push_back(powers_.back() * kHashBase);
 
-  std::optional<Period> found;
-  {
-    const PositionLists::Positions seen = occurrences_.find(contentHash);
-    std::size_t tried = 0;
-    for (auto it = seen.rbegin(); it != seen.rend() && tried < kCandidates && !found; ++it) {
-      const std::size_t x2 = *it;
-      // The failed sets only change, never return: an earlier X2 cannot help.
-      if (path_[x2].version != version) break;
-      const std::size_t length = x3 - x2;
-      if (x2 < length) break;
-      if (!(path_[x2].content == content)) continue;  // another content of the same hash
-      ++tried;
-      const std::size_t x1 = x2 - length;
-      if (path_[x1].content == content && samePeriod(x1, x2, x3)) found = Period{path_[x1].position, length};
-    }
+  // One probe when the content is new to the path, the common case.
+  if (occurrences_.push(contentHash, static_cast<std::uint32_t>(x3))) return std::nullopt;
+  const PositionLists::Positions seen = occurrences_.find(contentHash);  // x3 last
+  std::size_t tried = 0;
+  for (auto it = seen.rbegin() + 1; it != seen.rend() && tried < kCandidates; ++it) {
+    const std::size_t x2 = *it;
+    // The failed sets only change, never return: an earlier X2 cannot help.
+    if (path_[x2].version != version) break;
+    const std::size_t length = x3 - x2;
+    if (x2 < length) break;
+    if (!(path_[x2].content == content)) continue;  // another content of the same hash
+    ++tried;
+    const std::size_t x1 = x2 - length;
+    if (path_[x1].content == content && samePeriod(x1, x2, x3)) return Period{path_[x1].position, length};
   }
-  occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
-  return found;
+  return std::nullopt;
 }
 
 void PeriodDetector::pop() {

@@ -1,6 +1,9 @@
 #include "tableau/rules.hpp"
 
+#include <deque>
 #include <initializer_list>
+#include <optional>
+#include <span>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -8,17 +11,34 @@
 
 namespace kelm {
 
+namespace {
+
+std::optional<Prop> firstEventuality(std::span<const Prop> props) {
+  for (Prop p : props)
+    if (isEv(p)) return p;
+  return std::nullopt;
+}
+
+// The first eventuality, ascending, among the members of cprops other than f:
+// the first of `rest` without making the set.
+std::optional<Prop> firstEventualityBeside(Prop f, PropSet cprops) {
+  for (Prop p : cprops)
+    if (isEv(p) && !p.same(f)) return p;
+  return std::nullopt;
+}
+
+// The child that adds `formulas` and pursues `pursued`, if any.
+ChildTuple pursuing(PropSet formulas, std::optional<Prop> pursued, PropSet eventualies, Rule rule) {
+  if (!pursued) return {formulas, empty(), eventualies, rule};
+  return {formulas, singleton(*pursued), delete_(*pursued, eventualies), rule};
+}
+
+}  // namespace
+
 ChildTuple selChild(const std::vector<Prop>& newFormulas, PropSet rest, PropSet eventualies, Rule rule) {
-  const auto firstEventuality = [&]() -> const Prop* {
-    for (const Prop& p : newFormulas)
-      if (isEv(p)) return &p;
-    for (const Prop& p : rest)
-      if (isEv(p)) return &p;
-    return nullptr;
-  };
-  const Prop* pursued = firstEventuality();
-  if (pursued == nullptr) return {fromList(newFormulas), empty(), eventualies, rule};
-  return {fromList(newFormulas), singleton(*pursued), delete_(*pursued, eventualies), rule};
+  std::optional<Prop> pursued = firstEventuality(newFormulas);
+  if (!pursued) pursued = firstEventuality(rest.members());
+  return pursuing(fromList(newFormulas), pursued, eventualies, rule);
 }
 
 PropSet context(PropSet rest) {
@@ -36,24 +56,105 @@ Prop negContext(PropSet n) {
 
 namespace {
 
-using Alternatives = std::initializer_list<std::vector<Prop>>;
+// One alternative of a row: the formulas it adds, and the first eventuality
+// in the row's order of them, which `selChild` pursues before any of `rest`.
+struct Alternative {
+  PropSet formulas;
+  std::optional<Prop> firstEventuality;
+};
+
+// A formula's row when it is not the pursued eventuality. It depends on the
+// formula alone, and the search expands the same formulas again and again, so
+// each row is made once. A kept row passes the selection on even when
+// nothing is selected.
+struct Row {
+  std::vector<Alternative> alternatives;
+  Rule rule;
+  bool kept = false;
+};
+
+Row makeRow(std::initializer_list<std::vector<Prop>> alternatives, Rule rule, bool kept = false) {
+  Row row{{}, rule, kept};
+  for (const std::vector<Prop>& alternative : alternatives)
+    row.alternatives.push_back({fromList(alternative), firstEventuality(alternative)});
+  return row;
+}
+
+Row keptRow(std::vector<Prop> alternative, Rule rule) { return makeRow({alternative}, rule, true); }
+
+// The row of f; f is none of the negations that solveSel rewrites.
+Row rowOf(Prop f) {
+  const Rule plain{Rule::Kind::Formula, f};
+  switch (f.kind()) {
+    case Kind::PTrue:
+    case Kind::PFalse:
+    case Kind::Var:
+    case Kind::Next:
+      return keptRow({}, Rule{});
+    case Kind::And:
+      return makeRow({{f.left(), f.right()}}, plain);
+    case Kind::Or:
+      return makeRow({{f.left()}, {f.right()}}, plain);
+    case Kind::Implies:
+      return makeRow({{Not(f.left())}, {f.right()}}, plain);
+    case Kind::IFF:
+      return makeRow({{f.left(), f.right()}, {Not(f.left()), Not(f.right())}}, plain);
+    case Kind::Always:
+      return makeRow({{f.operand(), Next(f)}}, plain);
+    case Kind::Eventually:
+      return makeRow({{f.operand()}, {Not(f.operand()), Next(f)}}, plain);
+    case Kind::U:
+      return makeRow({{f.right()}, {f.left(), Not(f.right()), Next(f)}}, Rule{Rule::Kind::Until1, f});
+    case Kind::Not:
+      break;
+  }
+  const Prop g = f.operand();
+  switch (g.kind()) {
+    case Kind::Not:
+      return makeRow({{g.operand()}}, plain);
+    case Kind::IFF:
+      return makeRow({{g.left(), Not(g.right())}, {Not(g.left()), g.right()}}, plain);
+    case Kind::Eventually:
+      return makeRow({{Not(g.operand()), Next(f)}}, plain);
+    case Kind::Next:
+      return keptRow({Next(Not(g.operand()))}, plain);
+    case Kind::U:
+      return makeRow({{Not(g.left()), Not(g.right())}, {Not(g.right()), Next(f)}}, plain);
+    case Kind::Always:
+      return makeRow({{Not(g.operand())}, {g.operand(), Next(f)}}, Rule{Rule::Kind::NotAlways1, f});
+    default:
+      return keptRow({}, Rule{});
+  }
+}
+
+const Row& cachedRow(Prop f) {
+  static std::deque<Row> rows;
+  static std::vector<const Row*> byFormula;  // by formula id
+  if (f.id() >= byFormula.size()) byFormula.resize(f.id() + 1 + byFormula.size() / 2, nullptr);
+  if (byFormula[f.id()] == nullptr) byFormula[f.id()] = &rows.emplace_back(rowOf(f));
+  return *byFormula[f.id()];
+}
 
 // The children of a row: `selChild` when nothing is selected, otherwise the
 // kept child that passes the selection and the pending set on unchanged.
-std::vector<ChildTuple> bySelection(PropSet eventualies, PropSet selected, PropSet rest, Alternatives alternatives,
-                                    Rule rule) {
+std::vector<ChildTuple> rowChildren(const Row& row, PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
   std::vector<ChildTuple> children;
-  for (const std::vector<Prop>& alternative : alternatives) {
-    if (null(selected))
-      children.push_back(selChild(alternative, rest, eventualies, rule));
-    else
-      children.push_back({fromList(alternative), selected, eventualies, rule});
+  children.reserve(row.alternatives.size());
+  if (row.kept || !null(selected)) {
+    for (const Alternative& alternative : row.alternatives)
+      children.push_back({alternative.formulas, selected, eventualies, row.rule});
+    return children;
+  }
+  std::optional<std::optional<Prop>> firstOfRest;  // found once for all alternatives
+  for (const Alternative& alternative : row.alternatives) {
+    std::optional<Prop> pursued = alternative.firstEventuality;
+    if (!pursued) {
+      if (!firstOfRest) firstOfRest = firstEventualityBeside(f, cprops);
+      pursued = *firstOfRest;
+    }
+    children.push_back(pursuing(alternative.formulas, pursued, eventualies, row.rule));
   }
   return children;
-}
-
-std::vector<ChildTuple> kept(PropSet eventualies, PropSet selected, std::vector<Prop> alternative, Rule rule) {
-  return {{fromList(alternative), selected, eventualies, rule}};
 }
 
 // The two children of the pursued eventuality: the first fulfils it now, the
@@ -66,86 +167,57 @@ std::vector<ChildTuple> pursuedChildren(PropSet eventualies, PropSet rest, Prop 
           {fromList(deferring), singleton(carrier), eventualies, rule}};
 }
 
+// The children when f is the pursued eventuality, or none. The pursued test
+// is set equality with one member on each side, in the operand order of each
+// row: f first for Eventually, the selected formula first otherwise.
+std::optional<std::vector<ChildTuple>> pursuedRow(PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
+  if (selected.size() != 1) return std::nullopt;
+  const Prop chosen = *selected.begin();
+  const auto deferredContext = [](PropSet rest) { return negContext(context(rest)); };
+  if (f.kind() == Kind::Eventually && f == chosen) {
+    const Prop p = f.operand();
+    const PropSet rest = delete_(f, cprops);
+    return pursuedChildren(eventualies, rest, p, {Not(p)}, U(deferredContext(rest), p), Rule{Rule::Kind::Formula, f});
+  }
+  if (f.kind() == Kind::U && chosen == f) {
+    const Prop p = f.left();
+    const Prop q = f.right();
+    const PropSet rest = delete_(f, cprops);
+    const Prop c = deferredContext(rest);
+    const Prop deferred = (c == PFalse || p == PFalse) ? U(PFalse, q) : U(And(p, c), q);
+    return pursuedChildren(eventualies, rest, q, {p, Not(q)}, deferred, Rule{Rule::Kind::Until2, f});
+  }
+  if (f.kind() == Kind::Not && f.operand().kind() == Kind::Always && chosen == f) {
+    const Prop p = f.operand().operand();
+    const PropSet rest = delete_(f, cprops);
+    return pursuedChildren(eventualies, rest, Not(p), {p}, U(deferredContext(rest), Not(p)),
+                           Rule{Rule::Kind::NotAlways2, f});
+  }
+  return std::nullopt;
+}
+
+// The formula that a negation of And, Or or Implies is expanded as, or none.
+std::optional<Prop> rewritten(Prop f) {
+  if (f.kind() != Kind::Not) return std::nullopt;
+  const Prop g = f.operand();
+  switch (g.kind()) {
+    case Kind::And:
+      return Or(Not(g.left()), Not(g.right()));
+    case Kind::Or:
+      return And(Not(g.left()), Not(g.right()));
+    case Kind::Implies:
+      return And(g.left(), Not(g.right()));
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::vector<ChildTuple> solveSel(PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
-  const PropSet rest = delete_(f, cprops);
-  const Rule plain{Rule::Kind::Formula, f};
-  const auto rows = [&](Alternatives alternatives, Rule rule) {
-    return bySelection(eventualies, selected, rest, alternatives, rule);
-  };
-  // Whether f is the pursued eventuality; set equality with the operand order
-  // of each row.
-  const auto pursuedFirst = [&] { return !null(selected) && singleton(f) == selected; };
-  const auto pursuedSecond = [&] { return !null(selected) && selected == singleton(f); };
-  const auto deferredContext = [&] { return negContext(context(rest)); };
-
-  switch (f.kind()) {
-    case Kind::PTrue:
-    case Kind::PFalse:
-    case Kind::Var:
-    case Kind::Next:
-      return kept(eventualies, selected, {}, Rule{});
-    case Kind::And:
-      return rows({{f.left(), f.right()}}, plain);
-    case Kind::Or:
-      return rows({{f.left()}, {f.right()}}, plain);
-    case Kind::Implies:
-      return rows({{Not(f.left())}, {f.right()}}, plain);
-    case Kind::IFF:
-      return rows({{f.left(), f.right()}, {Not(f.left()), Not(f.right())}}, plain);
-    case Kind::Always:
-      return rows({{f.operand(), Next(f)}}, plain);
-    case Kind::Eventually: {
-      const Prop p = f.operand();
-      if (pursuedFirst()) return pursuedChildren(eventualies, rest, p, {Not(p)}, U(deferredContext(), p), plain);
-      return rows({{p}, {Not(p), Next(f)}}, plain);
-    }
-    case Kind::U: {
-      const Prop p = f.left();
-      const Prop q = f.right();
-      if (pursuedSecond()) {
-        const Prop c = deferredContext();
-        const Prop deferred = (c == PFalse || p == PFalse) ? U(PFalse, q) : U(And(p, c), q);
-        return pursuedChildren(eventualies, rest, q, {p, Not(q)}, deferred, Rule{Rule::Kind::Until2, f});
-      }
-      return rows({{q}, {p, Not(q), Next(f)}}, Rule{Rule::Kind::Until1, f});
-    }
-    case Kind::Not:
-      break;
-  }
-
-  const Prop g = f.operand();
-  switch (g.kind()) {
-    case Kind::PTrue:
-    case Kind::PFalse:
-    case Kind::Var:
-      return kept(eventualies, selected, {}, Rule{});
-    case Kind::Not:
-      return rows({{g.operand()}}, plain);
-    case Kind::IFF:
-      return rows({{g.left(), Not(g.right())}, {Not(g.left()), g.right()}}, plain);
-    case Kind::And:
-      return solveSel(eventualies, selected, Or(Not(g.left()), Not(g.right())), rest);
-    case Kind::Or:
-      return solveSel(eventualies, selected, And(Not(g.left()), Not(g.right())), rest);
-    case Kind::Implies:
-      return solveSel(eventualies, selected, And(g.left(), Not(g.right())), rest);
-    case Kind::Eventually:
-      return rows({{Not(g.operand()), Next(f)}}, plain);
-    case Kind::Next:
-      return kept(eventualies, selected, {Next(Not(g.operand()))}, plain);
-    case Kind::U:
-      return rows({{Not(g.left()), Not(g.right())}, {Not(g.right()), Next(f)}}, plain);
-    case Kind::Always: {
-      const Prop p = g.operand();
-      if (pursuedSecond())
-        return pursuedChildren(eventualies, rest, Not(p), {p}, U(deferredContext(), Not(p)),
-                               Rule{Rule::Kind::NotAlways2, f});
-      return rows({{Not(p)}, {p, Next(f)}}, Rule{Rule::Kind::NotAlways1, f});
-    }
-  }
-  return kept(eventualies, selected, {}, Rule{});
+  if (auto children = pursuedRow(eventualies, selected, f, cprops)) return std::move(*children);
+  if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, delete_(f, cprops));
+  return rowChildren(cachedRow(f), eventualies, selected, f, cprops);
 }
 
 }  // namespace kelm

@@ -66,6 +66,7 @@ class FailedList {
   }
 
   bool holdsEqual(PropSet s) const {
+    if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
     if (!places_.find(s.id()).empty()) return true;
     const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
@@ -82,10 +83,13 @@ class FailedList {
   std::uint64_t version_ = 0;
 };
 
-// The branches still to try under one branch whose descent is in progress.
+// The branches still to try under one branch whose descent is in progress:
+// the places [next, end) of the search's list of pending branches, which
+// holds the branches of every descent in progress, the deepest last.
 struct Descent {
-  std::vector<Branch> branches;
+  std::size_t begin = 0;
   std::size_t next = 0;
+  std::size_t end = 0;
   std::size_t mark = 0;   // the failed list as the descent found it
   PropSet owner;          // the formulas of the branch descended from
   bool hasOwner = false;  // false for the branches given to the search
@@ -133,8 +137,9 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   ModelSearch result;
   FailedList known(failed);
   PeriodDetector detector;
+  std::vector<Branch> pending = branches;
   std::vector<Descent> stack;
-  stack.push_back(Descent{branches, 0, 0, empty(), false, kNoSibling});
+  stack.push_back(Descent{0, 0, pending.size(), 0, empty(), false, kNoSibling});
   const std::uint64_t loopWorkBefore = loopTestWork();
   std::uint64_t branchWork = 0;
   const auto finish = [&](ModelSearch::Outcome outcome) {
@@ -144,24 +149,25 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
   };
   while (!stack.empty()) {
     Descent& top = stack.back();
-    if (top.next == top.branches.size()) {
+    if (top.next == top.end) {
       // Every child failed: only the branch's own set survives the descent.
       if (top.hasOwner) {
         known.rollBack(top.mark);
         known.add(top.owner);
         if (options.detectPeriods) detector.pop();
       }
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(top.begin), pending.end());
       stack.pop_back();
       continue;
     }
-    const Branch b = top.branches[top.next++];
+    const Branch b = pending[top.next++];
     const PropSet s = b.lastLink().formulas;
     ++result.stats.branchesExamined;
     branchWork += s.size() + kBranchWork;
     result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
     if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
-    if (!consistentSet(s)) {
+    if (!consistentLastNode(b)) {
       known.add(s);
       continue;
     }
@@ -191,7 +197,9 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
         continue;
       }
     }
-    stack.push_back(Descent{splitTemp(b), 0, known.mark(), s, true, kNoSibling});
+    const std::size_t first = pending.size();
+    appendContinuations(b, pending);
+    stack.push_back(Descent{first, first, pending.size(), known.mark(), s, true, kNoSibling});
   }
   const bool failedAPeriod = result.stats.periodsFound > result.stats.periodsAccepted;
   return finish(failedAPeriod ? ModelSearch::Outcome::Undecided : ModelSearch::Outcome::NoModel);

@@ -57,12 +57,19 @@ Branch Branch::extended(TableauNode next) const {
   return Branch(std::make_shared<const BranchLink>(std::move(next), last_));
 }
 
+Branch Branch::extended(TableauNode next, PropSet formulas) const {
+  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, formulas));
+}
+
 Branch Branch::parent() const { return Branch(last_->parent); }
 
 BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up)
+    : BranchLink(n, std::move(up), nodeFormulas(n)) {}
+
+BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas)
     : node(std::move(n)),
       parent(std::move(up)),
-      formulas(nodeFormulas(node)),
+      formulas(knownFormulas),
       position(parent ? parent->position + 1 : 0),
       lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart) {}
 

@@ -65,6 +65,9 @@ class Branch {
   std::vector<const TableauNode*> nodes() const;
   // This branch followed by one node more; this branch is unchanged.
   Branch extended(TableauNode next) const;
+  // The same, given the formulas of `next` (nodeFormulas (next)), which a
+  // caller that grows the branch knows without making the union.
+  Branch extended(TableauNode next, PropSet formulas) const;
   // This branch without its last node; only for a branch of two nodes or more.
   Branch parent() const;
 
@@ -87,6 +90,7 @@ struct BranchLink {
   mutable bool earliestCoveringKnown = false;
 
   BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up);
+  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas);
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;
   BranchLink& operator=(const BranchLink&) = delete;

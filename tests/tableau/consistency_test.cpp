@@ -39,6 +39,17 @@ TEST(ConsistentSet, ContradictionsAreFoundByFormulaEquality) {
   for (const Case& c : cases) EXPECT_EQ(consistentSet(c.formulas), c.consistent) << c.name << " " << text(c.formulas);
 }
 
+// The plain reading of the definition: no member equals False, and no
+// ordered pair of distinct members contradicts.
+bool consistentByEveryPair(PropSet s) {
+  for (Prop x : s) {
+    if (x == PFalse) return false;
+    for (Prop y : s)
+      if (!x.same(y) && !notContra(x, y)) return false;
+  }
+  return true;
+}
+
 // The set test against the plain reading of its definition (every ordered
 // pair), on sets that pair a random formula with a negation of it in another
 // shape: the test looks complements up by key and makes a complement only
@@ -65,12 +76,7 @@ TEST(ConsistentSet, AgreesWithEveryPairOnRandomSets) {
     std::vector<Prop> members{f, oracle::randomFormula(rng, shape)};
     if (i % 4 != 0) members.push_back(negation(f));
     const PropSet s = fromList(members);
-    bool expected = true;
-    for (Prop x : s) {
-      if (x == PFalse) expected = false;
-      for (Prop y : s)
-        if (!x.same(y) && !notContra(x, y)) expected = false;
-    }
+    const bool expected = consistentByEveryPair(s);
     ASSERT_EQ(consistentSet(s), expected) << text(s);
     inconsistent += expected ? 0 : 1;
   }
@@ -122,6 +128,56 @@ TEST(ConsistentLastNode, ReadsTheFormulasOfTheLastNode) {
   EXPECT_TRUE(consistentLastNode(branchOf({node(empty(), set({p, Not(p)})), node(set({p}), set({q}))})));
   EXPECT_TRUE(consistentLastNode(Branch(rootNode(set({p, q})))));
   EXPECT_FALSE(consistentLastNode(Branch(rootNode(set({p, Not(p)})))));
+}
+
+// A node below a consistent node that holds its formulas is tested on the
+// pairs its new members take part in: the clash of a new member with an old
+// one, either way round, of two new members, and a new False.
+TEST(ConsistentLastNode, AChildOfAConsistentNodeClashesThroughItsNewMembers) {
+  struct Case {
+    const char* name;
+    PropSet parent;
+    PropSet child;
+    bool consistent;
+  };
+  const Prop Gq = Always(q);
+  const Case cases[] = {
+      {"nothing new clashes", set({p, Gq}), set({p, Gq, r, Next(Gq)}), true},
+      {"a new complement of an old member", set({p, Gq}), set({p, Gq, Not(Gq)}), false},
+      {"an old complement of a new member", set({Not(Gq), p}), set({Not(Gq), p, Gq}), false},
+      {"by formula equality", set({And(p, q), r}), set({And(p, q), r, Not(And(q, p))}), false},
+      {"two new members", set({r}), set({r, p, Not(Not(Not(p)))}), false},
+      {"a new False", set({p}), set({p, Not(PTrue)}), false},
+      {"a node that drops formulas is tested whole", set({p, q}), set({Not(Not(r)), Not(r)}), false},
+  };
+  for (const Case& c : cases) {
+    const Branch parent(node(empty(), c.parent));
+    ASSERT_TRUE(consistentLastNode(parent)) << c.name;
+    EXPECT_EQ(consistentLastNode(parent.extended(node(empty(), c.child))), c.consistent) << c.name;
+  }
+}
+
+// The same against the plain reading of the definition, on random children
+// of random consistent nodes.
+TEST(ConsistentLastNode, AChildAgreesWithEveryPairOnRandomSets) {
+  std::mt19937 rng(777);
+  const oracle::SetShape shape{.letters = 2, .maxDepth = 3, .formulas = 3};
+  int children = 0;
+  int inconsistent = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Branch parent(node(empty(), fromList(oracle::randomFormulaSet(rng, shape))));
+    if (!consistentLastNode(parent)) continue;
+    std::vector<Prop> members = toList(parent.last().cprops);
+    members.push_back(oracle::randomFormula(rng, shape));
+    members.push_back(i % 2 == 0 ? pnot(members[rng() % members.size()]) : oracle::randomFormula(rng, shape));
+    const PropSet s = fromList(members);
+    const bool expected = consistentByEveryPair(s);
+    ASSERT_EQ(consistentLastNode(parent.extended(node(empty(), s))), expected) << text(s);
+    ++children;
+    inconsistent += expected ? 0 : 1;
+  }
+  EXPECT_GT(inconsistent, children / 4);
+  EXPECT_LT(inconsistent, children);
 }
 
 TEST(ConsistentLastNode, FiltersKeepTheOrderOfTheBranches) {
