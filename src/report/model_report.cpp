@@ -106,7 +106,8 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
 
   // The specified search answers whatever it ends on; most sets end within a
   // short budget.
-  const ModelSearch first = searchModel(root, {}, {.workLimit = kFirstSearchWork});
+  ModelSearcher search(root, {});
+  const ModelSearch first = search.run(kFirstSearchWork);
   if (first.outcome == ModelSearch::Outcome::Model) return modelReport(first);
   if (first.outcome == ModelSearch::Outcome::NoModel) return unsatisfiable;
 
@@ -116,11 +117,12 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
 
   // Otherwise the search's own answer wherever it ends within its full
-  // bound. A search that ends without a model where the decider has a
-  // checked one contradicts it, and the checked model wins.
+  // bound, going on from where it stopped. A search that ends without a
+  // model where the decider has a checked one contradicts it, and the checked
+  // model wins.
   const bool decided = decision.verdict == Decision::Verdict::Satisfiable;
   if (first.outcome == ModelSearch::Outcome::GaveUp) {
-    const ModelSearch full = searchModel(root, {});
+    const ModelSearch full = search.run(kSearchWorkLimit);
     if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
     if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   }

@@ -17,8 +17,6 @@ namespace kelm {
 namespace {
 
 // A key of a set such that equal sets (same size, members pairwise equal by
-// formula equality in ascending order) have equal keys.
-// A key of a set such that equal sets (same size, members pairwise equal by
 // formula equality in ascending order) have equal keys; kept per set.
 std::uint64_t setEqualityKey(PropSet s) {
   static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
@@ -133,23 +131,37 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 
 }  // namespace
 
-ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options) {
-  ModelSearch result;
-  FailedList known(failed);
-  PeriodDetector detector;
-  std::vector<Branch> pending = branches;
-  std::vector<Descent> stack;
-  stack.push_back(Descent{0, 0, pending.size(), 0, empty(), false, kNoSibling});
-  const std::uint64_t loopWorkBefore = loopTestWork();
-  std::uint64_t branchWork = 0;
-  const auto finish = [&](ModelSearch::Outcome outcome) {
+// What a search holds between two runs: the failed list, the descents in
+// progress over one list of pending branches, the period detector, and the
+// branch whose work was counted when the last run reached its bound.
+struct ModelSearcher::State {
+  State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
+      : options(searchOptions), known(failed), pending(branches), loopWorkBefore(loopTestWork()) {
+    stack.push_back(Descent{0, 0, pending.size(), 0, empty(), false, kNoSibling});
+  }
+
+  ModelSearch finish(ModelSearch::Outcome outcome) {
     result.outcome = outcome;
     result.failed = known.newestFirst();
     return result;
-  };
-  while (!stack.empty()) {
-    Descent& top = stack.back();
-    if (top.next == top.end) {
+  }
+
+  ModelSearch end(ModelSearch::Outcome outcome) {
+    ended = true;
+    return finish(outcome);
+  }
+
+  // The next branch to judge, its work counted; none when every descent has
+  // ended.
+  std::optional<Branch> nextBranch() {
+    while (!stack.empty()) {
+      Descent& top = stack.back();
+      if (top.next < top.end) {
+        Branch b = pending[top.next++];
+        ++result.stats.branchesExamined;
+        branchWork += b.lastLink().formulas.size() + kBranchWork;
+        return b;
+      }
       // Every child failed: only the branch's own set survives the descent.
       if (top.hasOwner) {
         known.rollBack(top.mark);
@@ -158,51 +170,90 @@ ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, 
       }
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(top.begin), pending.end());
       stack.pop_back();
-      continue;
     }
-    const Branch b = pending[top.next++];
-    const PropSet s = b.lastLink().formulas;
-    ++result.stats.branchesExamined;
-    branchWork += s.size() + kBranchWork;
-    result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
-    if (result.stats.work > options.workLimit) return finish(ModelSearch::Outcome::GaveUp);
+    return std::nullopt;
+  }
+
+  // Judges one branch of the deepest descent: the outcome when it ends the
+  // search, else nothing (the branch failed, or its children joined the
+  // pending list).
+  std::optional<ModelSearch::Outcome> judge(const Branch& b) {
+    Descent& top = stack.back();
+    const PropSet& s = b.lastLink().formulas;
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentLastNode(b)) {
       known.add(s);
-      continue;
+      return std::nullopt;
     }
     if (isCycling(b)) {
       result.model = b;
-      return finish(ModelSearch::Outcome::Model);
+      return ModelSearch::Outcome::Model;
     }
     if (known.holdsEqual(s)) {
       if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, siblingSlack(b));
-      continue;
+      return std::nullopt;
     }
-    const std::size_t siblingSlack = top.siblingSlack;
+    const std::size_t slack = top.siblingSlack;
     top.siblingSlack = 0;  // later siblings follow an expanded one
     if (options.detectPeriods) {
-      if (const std::optional<Period> period = detector.push(b.lastLink(), siblingSlack, known.version())) {
+      if (const std::optional<Period> period = detector.push(b.lastLink(), slack, known.version())) {
         ++result.stats.periodsFound;
         if (auto model = periodModel(b, *period)) {
           ++result.stats.periodsAccepted;
           result.model = model->first;
           result.loopStart = model->second;
-          return finish(ModelSearch::Outcome::Model);
+          return ModelSearch::Outcome::Model;
         }
         // The branch never ends and its period is no model: it fails, and a
         // search that then finds no model is undecided (search.hpp).
         detector.pop();
         known.add(s);
-        continue;
+        return std::nullopt;
       }
     }
     const std::size_t first = pending.size();
     appendContinuations(b, pending);
     stack.push_back(Descent{first, first, pending.size(), known.mark(), s, true, kNoSibling});
+    return std::nullopt;
   }
-  const bool failedAPeriod = result.stats.periodsFound > result.stats.periodsAccepted;
-  return finish(failedAPeriod ? ModelSearch::Outcome::Undecided : ModelSearch::Outcome::NoModel);
+
+  ModelSearch run(std::uint64_t workLimit) {
+    if (ended) return result;
+    for (;;) {
+      if (!counted) counted = nextBranch();
+      if (!counted) {
+        const bool failedAPeriod = result.stats.periodsFound > result.stats.periodsAccepted;
+        return end(failedAPeriod ? ModelSearch::Outcome::Undecided : ModelSearch::Outcome::NoModel);
+      }
+      result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
+      if (result.stats.work > workLimit) return finish(ModelSearch::Outcome::GaveUp);
+      const Branch b = std::move(*counted);
+      counted.reset();
+      if (const std::optional<ModelSearch::Outcome> outcome = judge(b)) return end(*outcome);
+    }
+  }
+
+  const SearchOptions options;
+  ModelSearch result;
+  FailedList known;
+  PeriodDetector detector;
+  std::vector<Branch> pending;
+  std::vector<Descent> stack;
+  const std::uint64_t loopWorkBefore;
+  std::uint64_t branchWork = 0;
+  std::optional<Branch> counted;  // taken and counted, not yet judged
+  bool ended = false;
+};
+
+ModelSearcher::ModelSearcher(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options)
+    : state_(std::make_unique<State>(branches, failed, options)) {}
+
+ModelSearcher::~ModelSearcher() = default;
+
+ModelSearch ModelSearcher::run(std::uint64_t workLimit) { return state_->run(workLimit); }
+
+ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options) {
+  return ModelSearcher(branches, std::move(failed), options).run(options.workLimit);
 }
 
 std::pair<std::vector<Branch>, FailedSets> unRepreduceRootTemp(const std::vector<Branch>& branches,

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -73,6 +74,25 @@ struct SearchOptions {
 
 // The search over the given branches, starting from the given failed sets.
 ModelSearch searchModel(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options = {});
+
+// The same search, run up to a bound of work and, when it gave up there,
+// on from where it stopped up to a larger bound: a run to a bound examines
+// exactly the branches, and counts exactly the work, of one search with that
+// bound. A search that has ended answers every later run the same.
+// (SearchOptions::workLimit is not used: each run names its bound.)
+class ModelSearcher {
+ public:
+  ModelSearcher(const std::vector<Branch>& branches, FailedSets failed, const SearchOptions& options = {});
+  ~ModelSearcher();
+  ModelSearcher(const ModelSearcher&) = delete;
+  ModelSearcher& operator=(const ModelSearcher&) = delete;
+
+  ModelSearch run(std::uint64_t workLimit);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // (at most one model branch, the failed sets after the last branch
 // examined). Throws SearchGaveUp when the work limit is reached or the

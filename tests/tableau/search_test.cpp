@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/families.hpp"
 #include "fixtures.hpp"
 
 namespace kelm {
@@ -107,4 +108,57 @@ TEST(ModelSearch, FailedSiblingsJoinNewestFirst) {
 }
 
 }  // namespace
+// What a search found, to compare two searches of one input.
+struct Found {
+  ModelSearch::Outcome outcome;
+  std::size_t branches;
+  std::uint64_t work;
+  std::vector<std::string> model;
+  std::optional<std::size_t> loopStart;
+  std::vector<std::string> failed;
+  bool operator==(const Found&) const = default;
+};
+
+Found found(const ModelSearch& search) {
+  return {search.outcome, search.stats.branchesExamined, search.stats.work,
+          search.model ? formulaTexts(*search.model) : std::vector<std::string>{}, search.loopStart,
+          texts(search.failed)};
+}
+
+// The loop test's index starts each search from the branch the last one left
+// it on, and moving off that branch is work: the same small search before
+// each of the searches compared leaves the index alike.
+void settleLoopTestIndex() { searchModel(initTableau(set({p})), {}); }
+
+// A search stopped at a bound and run on to a larger one examines the same
+// branches, counts the same work and answers the same as one search with the
+// larger bound; once it has ended, it answers every later run the same.
+TEST(ModelSearch, ASearchGoesOnFromWhereItStopped) {
+  struct Case {
+    const char* name;
+    PropSet input;
+    ModelSearch::Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a model after many failures", fromList(families::counterReaching(4)), ModelSearch::Outcome::Model},
+      {"no model", set({Always(Eventually(U(q, PFalse))), p}), ModelSearch::Outcome::NoModel},
+      {"a model from a never-ending branch", set({U(p, Always(q))}), ModelSearch::Outcome::Model},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settleLoopTestIndex();
+    const Found whole = found(searchModel(initTableau(c.input), {}));
+    ASSERT_EQ(whole.outcome, c.outcome);
+
+    settleLoopTestIndex();
+    ModelSearcher search(initTableau(c.input), {});
+    const ModelSearch stopped = search.run(whole.work / 3);
+    EXPECT_EQ(stopped.outcome, ModelSearch::Outcome::GaveUp);
+    EXPECT_FALSE(stopped.model.has_value());
+    EXPECT_LE(found(search.run(whole.work / 2)).branches, whole.branches);
+    EXPECT_EQ(found(search.run(kSearchWorkLimit)), whole);
+    EXPECT_EQ(found(search.run(0)), whole);
+  }
+}
+
 }  // namespace kelm
