@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -127,8 +128,10 @@ class PerSetCache final : SetReleaseListener {
 
  private:
   // In pages that never move: a fact's place stays valid, and growing the
-  // table neither copies it nor leaves freed holes behind.
-  static constexpr std::uint32_t kPageFacts = 4096;
+  // table neither copies it nor leaves freed holes behind. A page takes about
+  // one page of memory at most, so that a small search, whose few sets have
+  // small ids, fills and touches no more than that.
+  static constexpr std::uint32_t kPageFacts = sizeof(T) >= 4096 ? 1 : std::bit_floor(4096 / sizeof(T));
   struct Page {
     explicit Page(const T& unknown) { std::fill(std::begin(facts), std::end(facts), unknown); }
     T& operator[](std::uint32_t i) { return facts[i]; }
