@@ -149,8 +149,9 @@ class PerSetCache final : SetReleaseListener {
   std::vector<std::unique_ptr<Page>> pages_;
 };
 
-// Makes the set of an ascending, duplicate-free member list.
-PropSet internSorted(std::vector<Prop> members);
+// Makes the set of an ascending, duplicate-free member list; the list is
+// copied only when the set is new.
+PropSet internSorted(std::span<const Prop> members);
 
 std::vector<Prop> toList(const PropSet& s);
 // f x1 (f x2 (... (f xn z))) over the members in ascending order.
