@@ -115,10 +115,10 @@ class PathIndex {
   std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
   Signature requiredSignature_;
-  PositionLists sets_;             // set id -> positions
+  DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
-  PositionLists selected_;         // formula id -> positions
-  PositionLists unprocessed_;      // formula id -> positions
+  DenseLists selected_;            // formula id -> positions
+  DenseLists unprocessed_;         // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
   std::vector<std::span<const RunLists::Run>> lists_;
