@@ -117,8 +117,8 @@ class PathIndex {
   Signature requiredSignature_;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
-  DenseLists selected_;            // formula id -> positions
-  DenseLists unprocessed_;         // formula id -> positions
+  PositionLists selected_;         // formula id -> positions
+  PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
   std::vector<std::span<const RunLists::Run>> lists_;

@@ -6,12 +6,12 @@
 // held, not the keys ever seen. A list of one position, the most common, is
 // held in its slot.
 //
-// `DenseLists` does the same for keys that are small dense numbers (set and
-// formula identities), in a table indexed by the key itself: keys made one
+// `DenseLists` does the same for keys that are small dense numbers whose
+// range follows what is alive (set identities: a released set's identity is
+// given to a later set), in a table indexed by the key itself: keys made one
 // after another, as the sets of a growing branch are, have neighbouring
 // slots, and nothing is ever rehashed. Its table has a slot for every key up
-// to the largest pushed: set identities are bounded by the sets alive, which
-// are given back their identities, and formula identities by the formulas.
+// to the largest pushed.
 //
 // `RunLists` keeps, for keys that are small dense numbers (formula
 // identities), ascending indices as runs of consecutive ones, for keys that
