@@ -258,14 +258,12 @@ std::vector<Prop>& scratch() {
   return buffer;
 }
 
-PropSet internScratch(const std::vector<Prop>& members) {
-  return handleOf(setFactory().intern(std::span<const Prop>(members)));
-}
-
-PropSet fromUnsorted(std::vector<Prop> props) {
-  std::sort(props.begin(), props.end(), PropLess{});
-  props.erase(std::unique(props.begin(), props.end(), [](Prop a, Prop b) { return a.same(b); }), props.end());
-  return internSorted(std::move(props));
+PropSet fromUnsorted(std::span<const Prop> props) {
+  std::vector<Prop>& out = scratch();
+  out.assign(props.begin(), props.end());
+  std::sort(out.begin(), out.end(), PropLess{});
+  out.erase(std::unique(out.begin(), out.end(), [](Prop a, Prop b) { return a.same(b); }), out.end());
+  return internSorted(out);
 }
 
 }  // namespace
@@ -278,7 +276,7 @@ void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(lis
 
 PropSet::PropSet() : PropSet(&setFactory().empty()) {}
 
-PropSet internSorted(std::vector<Prop> members) { return handleOf(setFactory().intern(std::span<const Prop>(members))); }
+PropSet internSorted(std::span<const Prop> members) { return handleOf(setFactory().intern(members)); }
 
 std::vector<Prop> toList(const PropSet& s) { return {s.begin(), s.end()}; }
 
@@ -286,12 +284,12 @@ PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
   std::vector<Prop> images;
   images.reserve(s.size());
   for (Prop p : s) images.push_back(f(p));
-  return fromUnsorted(std::move(images));
+  return fromUnsorted(images);
 }
 
 bool null(const PropSet& s) { return s.size() == 0; }
 
-PropSet singleton(Prop p) { return internSorted({p}); }
+PropSet singleton(Prop p) { return internSorted(std::span<const Prop>(&p, 1)); }
 
 PropSet empty() { return PropSet(); }
 
@@ -311,7 +309,7 @@ PropSet insert(Prop p, const PropSet& s) {
   out.insert(out.end(), s.begin(), at);
   out.push_back(p);
   out.insert(out.end(), at, s.end());
-  return internScratch(out);
+  return internSorted(out);
 }
 
 PropSet delete_(Prop p, const PropSet& s) {
@@ -320,7 +318,7 @@ PropSet delete_(Prop p, const PropSet& s) {
   std::vector<Prop>& out = scratch();
   out.insert(out.end(), s.begin(), at);
   out.insert(out.end(), at + 1, s.end());
-  return internScratch(out);
+  return internSorted(out);
 }
 
 PropSet union_(const PropSet& a, const PropSet& b) {
@@ -328,35 +326,35 @@ PropSet union_(const PropSet& a, const PropSet& b) {
   if (null(a)) return b;
   std::vector<Prop>& out = scratch();
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internScratch(out);
+  return internSorted(out);
 }
 
 PropSet difference(const PropSet& a, const PropSet& b) {
   if (null(b) || null(a)) return a;
   std::vector<Prop>& out = scratch();
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internScratch(out);
+  return internSorted(out);
 }
 
 PropSet intersection(const PropSet& a, const PropSet& b) {
   if (a.same(b)) return a;
   std::vector<Prop>& out = scratch();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), PropLess{});
-  return internScratch(out);
+  return internSorted(out);
 }
 
 PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> out;
   for (Prop p : s)
     if (pred(p)) out.push_back(p);
-  return out.size() == s.size() ? s : internSorted(std::move(out));
+  return out.size() == s.size() ? s : internSorted(out);
 }
 
 std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> yes;
   std::vector<Prop> no;
   for (Prop p : s) (pred(p) ? yes : no).push_back(p);
-  return {internSorted(std::move(yes)), internSorted(std::move(no))};
+  return {internSorted(yes), internSorted(no)};
 }
 
 bool operator==(const PropSet& a, const PropSet& b) {

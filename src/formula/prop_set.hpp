@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -127,8 +128,10 @@ class PerSetCache final : SetReleaseListener {
 
  private:
   // In pages that never move: a fact's place stays valid, and growing the
-  // table neither copies it nor leaves freed holes behind.
-  static constexpr std::uint32_t kPageFacts = 4096;
+  // table neither copies it nor leaves freed holes behind. A page takes about
+  // one page of memory at most, so that a small search, whose few sets have
+  // small ids, fills and touches no more than that.
+  static constexpr std::uint32_t kPageFacts = sizeof(T) >= 4096 ? 1 : std::bit_floor(4096 / sizeof(T));
   struct Page {
     explicit Page(const T& unknown) { std::fill(std::begin(facts), std::end(facts), unknown); }
     T& operator[](std::uint32_t i) { return facts[i]; }
@@ -146,8 +149,9 @@ class PerSetCache final : SetReleaseListener {
   std::vector<std::unique_ptr<Page>> pages_;
 };
 
-// Makes the set of an ascending, duplicate-free member list.
-PropSet internSorted(std::vector<Prop> members);
+// Makes the set of an ascending, duplicate-free member list; the list is
+// copied only when the set is new.
+PropSet internSorted(std::span<const Prop> members);
 
 std::vector<Prop> toList(const PropSet& s);
 // f x1 (f x2 (... (f xn z))) over the members in ascending order.

@@ -11,16 +11,17 @@ void ClosureIds::append(PropSet s, std::vector<std::uint32_t>& ids) {
     std::fill(inSet_.begin(), inSet_.end(), 0);
     stamp_ = 1;
   }
+  gs_.clear();
   for (Prop p : s) {
     const std::uint32_t id = p.id();
     if (id >= inSet_.size()) inSet_.resize(id + 1 + inSet_.size() / 2, 0);
     inSet_[id] = stamp_;
     ids.push_back(id);
+    if (isG(p)) gs_.push_back(p);
   }
   const std::size_t firstAdded = ids.size();
-  for (Prop p : s) {
-    if (!isG(p)) continue;
-    const Unfolding& unfolded = unfolding(p);
+  for (Prop g : gs_) {
+    const Unfolding& unfolded = unfolding(g);
     for (std::uint32_t added : {unfolded.present, unfolded.next})
       if (!inSet(added)) ids.push_back(added);
   }

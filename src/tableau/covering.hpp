@@ -32,6 +32,7 @@ class ClosureIds {
   std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
   std::vector<std::uint32_t> inSet_;   // by formula id: stamp_ for the members of the set read
   std::uint32_t stamp_ = 0;
+  std::vector<Prop> gs_;  // the G-formulas of the set read: found in the pass that reads the members
 };
 
 // What a later node asks of every earlier node that covers it.

@@ -35,9 +35,9 @@ namespace {
 // places are copied whole, and no set is made on the way.
 template <class Keep>
 PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
-  std::vector<Prop> members;
-  members.reserve(base.size() + added.size());
-  const auto copy = [&members, dropped](const Prop* first, const Prop* last) {
+  static std::vector<Prop> members;  // reused: two sets per child
+  members.clear();
+  const auto copy = [dropped](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       members.insert(members.end(), first, dropped);
       members.insert(members.end(), dropped + 1, last);
@@ -54,7 +54,7 @@ PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
     if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
   }
   copy(from, base.end());
-  return internSorted(std::move(members));
+  return internSorted(members);
 }
 
 // The place of p in s, or null.

@@ -115,7 +115,7 @@ class PathIndex {
   std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
   Signature requiredSignature_;
-  PositionLists sets_;             // set id -> positions
+  DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
   PositionLists selected_;         // formula id -> positions
   PositionLists unprocessed_;      // formula id -> positions

@@ -6,6 +6,47 @@ namespace {
 constexpr unsigned kInitialSlotBits = 6;
 }  // namespace
 
+bool ListBuffers::push(Held& held, std::uint32_t position) {
+  if (held.list == kFree) {
+    held = Held{kSingle, position};
+    return true;
+  }
+  if (held.list == kSingle) {
+    std::uint32_t list;
+    if (spare_.empty()) {
+      list = static_cast<std::uint32_t>(lists_.size());
+      lists_.emplace_back();
+    } else {
+      list = spare_.back();
+      spare_.pop_back();
+    }
+    lists_[list].assign({held.single, position});
+    held.list = list;
+    return false;
+  }
+  lists_[held.list].push_back(position);
+  return false;
+}
+
+void ListBuffers::pop(Held& held) {
+  if (held.list == kSingle) {
+    held.list = kFree;
+    return;
+  }
+  std::vector<std::uint32_t>& list = lists_[held.list];
+  list.pop_back();
+  if (list.size() == 1) {
+    spare_.push_back(held.list);
+    held = Held{kSingle, list.front()};
+  }
+}
+
+ListBuffers::Positions ListBuffers::view(const Held& held) const {
+  if (held.list == kFree) return {};
+  if (held.list == kSingle) return {&held.single, 1};
+  return lists_[held.list];
+}
+
 PositionLists::PositionLists() : slots_(std::size_t{1} << kInitialSlotBits), shift_(64 - kInitialSlotBits) {}
 
 std::size_t PositionLists::home(std::uint64_t key) const {
@@ -15,69 +56,40 @@ std::size_t PositionLists::home(std::uint64_t key) const {
 std::size_t PositionLists::slotOf(std::uint64_t key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = home(key);
-  while (slots_[slot].list != kFree && slots_[slot].key != key) slot = (slot + 1) & mask;
+  while (!slots_[slot].free() && slots_[slot].key != key) slot = (slot + 1) & mask;
   return slot;
 }
 
 bool PositionLists::push(std::uint64_t key, std::uint32_t position) {
   std::size_t slot = slotOf(key);
-  Slot& found = slots_[slot];
-  if (found.list == kSingle) {
-    std::uint32_t list;
-    if (spare_.empty()) {
-      list = static_cast<std::uint32_t>(lists_.size());
-      lists_.emplace_back();
-    } else {
-      list = spare_.back();
-      spare_.pop_back();
+  if (slots_[slot].free()) {
+    if (2 * (used_ + 1) > slots_.size()) {
+      grow();
+      slot = slotOf(key);
     }
-    lists_[list].assign({found.single, position});
-    found.list = list;
-    return false;
+    slots_[slot].key = key;
+    ++used_;
   }
-  if (found.list != kFree) {
-    lists_[found.list].push_back(position);
-    return false;
-  }
-  if (2 * (used_ + 1) > slots_.size()) {
-    grow();
-    slot = slotOf(key);
-  }
-  slots_[slot] = Slot{key, kSingle, position};
-  ++used_;
-  return true;
+  return buffers_.push(slots_[slot].held, position);
 }
 
 void PositionLists::pop(std::uint64_t key) {
   const std::size_t slot = slotOf(key);
-  Slot& found = slots_[slot];
-  if (found.list == kSingle) {
+  buffers_.pop(slots_[slot].held);
+  if (slots_[slot].free()) {
     erase(slot);
     --used_;
-    return;
-  }
-  std::vector<std::uint32_t>& list = lists_[found.list];
-  list.pop_back();
-  if (list.size() == 1) {
-    spare_.push_back(found.list);
-    found.list = kSingle;
-    found.single = list.front();
   }
 }
 
-PositionLists::Positions PositionLists::find(std::uint64_t key) const {
-  const Slot& slot = slots_[slotOf(key)];
-  if (slot.list == kFree) return {};
-  if (slot.list == kSingle) return {&slot.single, 1};
-  return lists_[slot.list];
-}
+PositionLists::Positions PositionLists::find(std::uint64_t key) const { return buffers_.view(slots_[slotOf(key)].held); }
 
 void PositionLists::grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
   --shift_;
   for (const Slot& slot : old)
-    if (slot.list != kFree) slots_[slotOf(slot.key)] = slot;
+    if (!slot.free()) slots_[slotOf(slot.key)] = slot;
 }
 
 // Linear probing without tombstones: the entries after the freed slot that
@@ -85,14 +97,14 @@ void PositionLists::grow() {
 void PositionLists::erase(std::size_t slot) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t hole = slot;
-  for (std::size_t next = (hole + 1) & mask; slots_[next].list != kFree; next = (next + 1) & mask) {
+  for (std::size_t next = (hole + 1) & mask; !slots_[next].free(); next = (next + 1) & mask) {
     const std::size_t wanted = home(slots_[next].key);
     const bool staysAfterHole = hole < next ? (hole < wanted && wanted <= next) : (hole < wanted || wanted <= next);
     if (staysAfterHole) continue;
     slots_[hole] = slots_[next];
     hole = next;
   }
-  slots_[hole].list = kFree;
+  slots_[hole].held.list = ListBuffers::kFree;
 }
 
 void RunLists::open(std::uint32_t key, std::uint32_t at) {

@@ -6,6 +6,13 @@
 // held, not the keys ever seen. A list of one position, the most common, is
 // held in its slot.
 //
+// `DenseLists` does the same for keys that are small dense numbers whose
+// range follows what is alive (set identities: a released set's identity is
+// given to a later set), in a table indexed by the key itself: keys made one
+// after another, as the sets of a growing branch are, have neighbouring
+// slots, and nothing is ever rehashed. Its table has a slot for every key up
+// to the largest pushed.
+//
 // `RunLists` keeps, for keys that are small dense numbers (formula
 // identities), ascending indices as runs of consecutive ones, for keys that
 // most indices in a row hold: index k joins every key whose run is open, so
@@ -19,10 +26,33 @@
 
 namespace kelm {
 
-class PositionLists {
+// The lists of positions behind the slots of either table: a slot holds a
+// list of one position itself, and the index of a buffer for a longer one.
+class ListBuffers {
  public:
   // Valid until the next push or pop.
   using Positions = std::span<const std::uint32_t>;
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+  static constexpr std::uint32_t kSingle = kFree - 1;
+  struct Held {
+    std::uint32_t list = kFree;  // kFree, kSingle, or the index of a buffer
+    std::uint32_t single = 0;    // the one position of a kSingle list
+  };
+
+  // Appends `position` to a list; true when the list was empty.
+  bool push(Held& held, std::uint32_t position);
+  // Drops the last position of a list that holds one.
+  void pop(Held& held);
+  Positions view(const Held& held) const;
+
+ private:
+  std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint32_t> spare_;  // the buffers of no list
+};
+
+class PositionLists {
+ public:
+  using Positions = ListBuffers::Positions;
 
   PositionLists();
   // Appends `position` to the list of `key`; true when the list was empty.
@@ -33,12 +63,10 @@ class PositionLists {
   Positions find(std::uint64_t key) const;
 
  private:
-  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
-  static constexpr std::uint32_t kSingle = kFree - 1;
   struct Slot {
     std::uint64_t key = 0;
-    std::uint32_t list = kFree;  // kFree, kSingle, or the index of a list in lists_
-    std::uint32_t single = 0;    // the one position of a kSingle slot
+    ListBuffers::Held held;
+    bool free() const { return held.list == ListBuffers::kFree; }
   };
   std::size_t home(std::uint64_t key) const;
   std::size_t slotOf(std::uint64_t key) const;  // the key's slot, or the free slot that ends its run
@@ -48,8 +76,26 @@ class PositionLists {
   std::vector<Slot> slots_;
   unsigned shift_;
   std::size_t used_ = 0;
-  std::vector<std::vector<std::uint32_t>> lists_;
-  std::vector<std::uint32_t> spare_;
+  ListBuffers buffers_;
+};
+
+class DenseLists {
+ public:
+  using Positions = ListBuffers::Positions;
+
+  // Appends `position` to the list of `key`; true when the list was empty.
+  bool push(std::uint32_t key, std::uint32_t position) {
+    if (key >= slots_.size()) slots_.resize(key + 1 + slots_.size() / 2);
+    return buffers_.push(slots_[key], position);
+  }
+  // Drops the last position of the list of `key`, which holds one.
+  void pop(std::uint32_t key) { buffers_.pop(slots_[key]); }
+  // The list of `key`, empty when it has none.
+  Positions find(std::uint32_t key) const { return key < slots_.size() ? buffers_.view(slots_[key]) : Positions(); }
+
+ private:
+  std::vector<ListBuffers::Held> slots_;  // by key
+  ListBuffers buffers_;
 };
 
 class RunLists {

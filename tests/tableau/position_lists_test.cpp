@@ -11,31 +11,47 @@ namespace kelm {
 namespace {
 
 // Lists grow and shrink at their ends, in any order of keys, over enough
-// keys that slots collide and freed slots must be refilled by the entries
-// after them; every list is compared with a plain map after every few steps.
-TEST(PositionLists, AgreeWithAPlainMapOfLists) {
+// keys that hashed slots collide and freed slots must be refilled by the
+// entries after them (dense keys: that the table grows under held lists);
+// every list is compared with a plain map after every few steps.
+template <class Lists>
+class ListsByKey : public ::testing::Test {};
+struct HashedKeys {
+  using Lists = PositionLists;
+  static std::uint64_t draw(std::mt19937& rng) { return std::uint64_t{rng() % 1500} * 0x100000000ULL + rng() % 2; }
+};
+struct DenseKeys {
+  using Lists = DenseLists;
+  static std::uint32_t draw(std::mt19937& rng) { return rng() % 3000; }
+};
+using KeyKinds = ::testing::Types<HashedKeys, DenseKeys>;
+TYPED_TEST_SUITE(ListsByKey, KeyKinds);
+
+TYPED_TEST(ListsByKey, AgreeWithAPlainMapOfLists) {
   std::mt19937 rng(7);
-  PositionLists lists;
-  std::map<std::uint64_t, std::vector<std::uint32_t>> expected;
-  std::vector<std::uint64_t> held;  // a key per position held
+  typename TypeParam::Lists lists;
+  using Key = decltype(TypeParam::draw(rng));
+  std::map<Key, std::vector<std::uint32_t>> expected;
+  std::vector<Key> held;  // a key per position held
   for (std::uint32_t step = 0; step < 20000; ++step) {
     if (held.empty() || rng() % 5 < 3) {
-      const std::uint64_t key = std::uint64_t{rng() % 1500} * 0x100000000ULL + rng() % 2;
+      const Key key = TypeParam::draw(rng);
       EXPECT_EQ(lists.push(key, step), expected[key].empty());
       expected[key].push_back(step);
       held.push_back(key);
     } else {
       const std::size_t at = rng() % held.size();
-      const std::uint64_t key = held[at];
+      const Key key = held[at];
       held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
       lists.pop(key);
       expected[key].pop_back();
     }
     if (step % 97 != 0) continue;
     for (const auto& [key, positions] : expected) {
-      const PositionLists::Positions found = lists.find(key);
+      const auto found = lists.find(key);
       ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), positions) << "key " << key << " at step " << step;
     }
+    EXPECT_TRUE(lists.find(TypeParam::draw(rng) + 5000).empty());
   }
 }
 
