@@ -57,6 +57,28 @@ std::vector<Prop> pendingEventualities(PathIndex& index, const BranchLink& start
   return pending;
 }
 
+// Whether the loop from `start` to the branch's last node fulfils each
+// pending eventuality, each fulfilled at a state by a formula whose truth
+// depends on that state alone: the first state from `start` on where it
+// holds, found through the index. The work counted is that of reading the
+// loop's states, then of reading them in order until each is fulfilled, as
+// the evaluation in the loop's model counts it.
+bool fulfilledAlongBranch(PathIndex& index, const std::vector<Prop>& pending, const BranchLink& start,
+                          const BranchLink& last) {
+  const std::uint64_t readingLoop = index.stateReadingWork(start.position) + 1 + last.formulas.size();
+  index.addWork(readingLoop);
+  for (Prop e : pending) {
+    const Prop f = fulfilment(e);
+    if (const std::optional<std::size_t> at = index.firstHolding(f, start.position)) {
+      index.addWork(index.stateReadingWork(start.position) - index.stateReadingWork(*at + 1));
+      continue;
+    }
+    index.addWork(readingLoop);
+    if (!holdsAtState(last.formulas.members(), f)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t loopTestWork() { return pathIndex().work(); }
@@ -82,6 +104,9 @@ bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*
   const std::vector<Prop> pending = pendingEventualities(index, *start, last);
   index.addWork(start->node.eventualies.size());
   if (pending.empty()) return true;
+
+  const auto alone = [](Prop e) { return dependsOnStateAlone(fulfilment(e)); };
+  if (std::all_of(pending.begin(), pending.end(), alone)) return fulfilledAlongBranch(index, pending, *start, last);
 
   std::vector<StateView> model;
   model.reserve(last.position - start->position + 1);

@@ -4,6 +4,7 @@
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
+#include "tableau/truth.hpp"
 
 namespace kelm {
 
@@ -64,7 +65,8 @@ void PathIndex::follow(const Branch& branch) {
 void PathIndex::push(const BranchLink& link) {
   const auto position = static_cast<std::uint32_t>(path_.size());
   const bool firstSeen = sets_.push(link.formulas.id(), position);
-  path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen});
+  path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen, ++serials_});
+  stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
     const std::size_t begin = closureIds_.size();
@@ -98,7 +100,47 @@ void PathIndex::pop() {
     work_ += 2;
   }
   path_.pop_back();
+  stateReading_.pop_back();
   ++work_;
+}
+
+PathIndex::Holding& PathIndex::holdingOf(Prop f) {
+  for (Holding& holding : holdings_)
+    if (holding.formula.same(f)) return holding;
+  return holdings_.emplace_back(Holding{f, {}, {}});
+}
+
+void PathIndex::keepUpTo(Holding& holding, std::size_t valid) {
+  holding.serials.resize(std::min(holding.serials.size(), valid));
+  while (!holding.positions.empty() && holding.positions.back() >= valid) holding.positions.pop_back();
+}
+
+// The number of the holding's evaluated positions that are still on the
+// branch: serials grow along the branch, so the first stale one is found by
+// a binary search.
+std::size_t PathIndex::stillOnBranch(const Holding& holding) const {
+  std::size_t low = 0;
+  std::size_t high = std::min(holding.serials.size(), path_.size());
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (holding.serials[middle] == path_[middle].serial)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
+  Holding& holding = holdingOf(f);
+  keepUpTo(holding, stillOnBranch(holding));
+  for (std::size_t position = holding.serials.size(); position < path_.size(); ++position) {
+    holding.serials.push_back(path_[position].serial);
+    if (holdsAtState(at(position).formulas.members(), f)) holding.positions.push_back(static_cast<std::uint32_t>(position));
+  }
+  const auto found = std::lower_bound(holding.positions.begin(), holding.positions.end(), from);
+  if (found == holding.positions.end()) return std::nullopt;
+  return *found;
 }
 
 // The members of a first-seen node's closure (from `begin` in closureIds_)

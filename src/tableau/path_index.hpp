@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,6 +53,14 @@ class PathIndex {
   // eventuality equal to e by formula equality.
   bool unprocessedFrom(Prop e, std::size_t from);
 
+  // For the truth of a loop over the branch followed: the work of reading
+  // its states from `from` on (a unit and a unit per formula each), and the
+  // first state from `from` on at which f, whose truth depends on the state
+  // alone, holds. Each state is evaluated once for f while it stays on the
+  // branch, where a loop's truth would read its states again at every node.
+  std::uint64_t stateReadingWork(std::size_t from) const { return stateReading_.back() - stateReading_[from]; }
+  std::optional<std::size_t> firstHolding(Prop f, std::size_t from);
+
   // The work done so far: one unit per node added or dropped, per member of
   // its closure when first seen and per eventuality still to process (as
   // many as a list of positions per member would take), per look-up and seek
@@ -76,7 +85,21 @@ class PathIndex {
     const BranchLink* link;
     std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
     bool firstSeen;
+    std::uint64_t serial;  // unique to this stay of the node on the branch
   };
+
+  // Where a formula holds on the branch: the positions evaluated (with the
+  // serials they had then) and, among them, those where it holds. A position
+  // whose serial is still its own has not left the branch, and nor has any
+  // before it.
+  struct Holding {
+    Prop formula;
+    std::vector<std::uint64_t> serials;
+    std::vector<std::uint32_t> positions;
+  };
+  Holding& holdingOf(Prop f);
+  static void keepUpTo(Holding& holding, std::size_t valid);
+  std::size_t stillOnBranch(const Holding& holding) const;
 
   // One bit per closure member, chosen by its identity: a closure whose bits
   // miss one of the required members' bits does not hold them all.
@@ -105,6 +128,9 @@ class PathIndex {
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
   std::vector<Entry> path_;
+  std::uint64_t serials_ = 0;
+  std::vector<std::uint64_t> stateReading_{0};  // before each position: the work of reading the states before it
+  std::vector<Holding> holdings_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
   ClosureIds closures_;

@@ -101,16 +101,47 @@ bool ModelTruth::satisf(StateView state, Prop f) {
 }
 
 bool ModelTruth::fulfills(Prop eventuality) {
-  return remembered(eventuality, [&] {
-    switch (eventuality.kind()) {
-      case Kind::Eventually:
-        return atSomeState(eventuality.operand());
-      case Kind::U:
-        return atSomeState(eventuality.right());
-      default:  // Not (Always p)
-        return atSomeState(Not(eventuality.operand().operand()));
-    }
-  });
+  return remembered(eventuality, [&] { return atSomeState(fulfilment(eventuality)); });
 }
+
+Prop fulfilment(Prop eventuality) {
+  switch (eventuality.kind()) {
+    case Kind::Eventually:
+      return eventuality.operand();
+    case Kind::U:
+      return eventuality.right();
+    default:  // Not (Always p)
+      return Not(eventuality.operand().operand());
+  }
+}
+
+bool dependsOnStateAlone(Prop f) {
+  static std::vector<std::int8_t> known;  // by formula id: -1 unknown, else the answer
+  if (f.id() >= known.size()) known.resize(f.id() + 1 + known.size() / 2, -1);
+  if (known[f.id()] < 0) {
+    bool alone = false;
+    switch (f.kind()) {
+      case Kind::Always:
+      case Kind::Eventually:
+      case Kind::U:
+        break;
+      case Kind::PTrue:
+      case Kind::PFalse:
+      case Kind::Var:
+        alone = true;
+        break;
+      case Kind::Not:
+      case Kind::Next:
+        alone = dependsOnStateAlone(f.operand());
+        break;
+      default:
+        alone = dependsOnStateAlone(f.left()) && dependsOnStateAlone(f.right());
+    }
+    known[f.id()] = alone ? 1 : 0;
+  }
+  return known[f.id()] == 1;
+}
+
+bool holdsAtState(StateView state, Prop f) { return ModelTruth(std::vector<StateView>{}).satisf(state, f); }
 
 }  // namespace kelm

@@ -18,6 +18,15 @@ using StateView = std::span<const Prop>;
 bool satisf(const CandidateModel& model, const State& state, Prop f);
 bool fulfills(const CandidateModel& model, Prop eventuality);
 
+// The formula whose truth at some state of a model fulfils an eventuality
+// (an Eventually, an until or a negated Always).
+Prop fulfilment(Prop eventuality);
+// Whether the truth of f at a state depends on that state alone: f holds no
+// Always, Eventually or until, whose truth is the model's.
+bool dependsOnStateAlone(Prop f);
+// The truth at one state of a formula that depends on that state alone.
+bool holdsAtState(StateView state, Prop f);
+
 // The same truth in one model, asked many times. The truth of an Always,
 // Eventually or until formula and of the negations of the first two does not
 // depend on the state, so each is found once: a formula costs the model's

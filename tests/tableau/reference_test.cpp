@@ -11,6 +11,8 @@
 #include "../support/families.hpp"
 #include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
+#include "tableau/path_index.hpp"
+#include "tableau/truth.hpp"
 
 namespace kelm {
 namespace {
@@ -129,6 +131,48 @@ TEST(Reference, LoopTestAgreesInAnyOrderOfBranches) {
     EXPECT_EQ(earliestCoveringPosition(b), referenceEarliestCovering(b)) << text(input) << " at length " << b.size();
     EXPECT_EQ(isCycling(b), referenceIsCycling(b)) << text(input) << " at length " << b.size();
   }
+}
+
+// The index answers where a formula whose truth depends on the state alone
+// first holds, and what reading the states costs, from what it evaluated on
+// earlier branches: in a shuffled order of branches, whose nodes leave and
+// rejoin the branch it follows, as a plain reading of the branch does.
+TEST(Reference, FirstStateHoldingAgreesInAnyOrderOfBranches) {
+  std::mt19937 rng(20240615);
+  std::vector<Branch> branches;
+  for (int i = 0; i < 10; ++i) {
+    int budget = 120;
+    forEachBranch(initTableau(randomInput(rng)).front(), 30, [&](const Branch& b) {
+      branches.push_back(b);
+      return --budget > 0 && consistentLastNode(b);
+    });
+  }
+  std::shuffle(branches.begin(), branches.end(), rng);
+  const Prop formulas[] = {p, Not(q), Or(q, Not(r)), And(p, Next(q)), Implies(r, p)};
+  PathIndex index;
+  int found = 0;
+  for (const Branch& b : branches) {
+    index.follow(b);
+    const std::vector<const BranchLink*> links = [&] {
+      std::vector<const BranchLink*> out(b.size());
+      for (const BranchLink* link = &b.lastLink(); link != nullptr; link = link->parent.get()) out[link->position] = link;
+      out.pop_back();  // the index holds the nodes before the last
+      return out;
+    }();
+    for (std::size_t from = 0; from < links.size(); ++from) {
+      std::uint64_t reading = 0;
+      for (std::size_t i = from; i < links.size(); ++i) reading += 1 + links[i]->formulas.size();
+      EXPECT_EQ(index.stateReadingWork(from), reading);
+      for (Prop f : formulas) {
+        std::optional<std::size_t> expected;
+        for (std::size_t i = from; i < links.size() && !expected; ++i)
+          if (holdsAtState(links[i]->formulas.members(), f)) expected = i;
+        EXPECT_EQ(index.firstHolding(f, from), expected) << show(f) << " from " << from << " on a branch of " << b.size();
+        if (expected) ++found;
+      }
+    }
+  }
+  EXPECT_GT(found, 100);
 }
 
 // Sets of dozens of members and more: the earlier nodes that hold most of
