@@ -19,11 +19,11 @@ namespace kelm {
 
 namespace {
 
-// The worst costs of a level that bench_stack measured: 352 bytes with -O3
-// and 273 with -O2 (the lasso evaluator and the reports), 1456 in a debug
-// build under the address sanitizer (the lasso evaluator). The grants leave
-// a margin of five times and more, for paths that were not measured and for
-// compilers that lay out frames otherwise.
+// The worst costs of a level that bench_stack measured: 403 bytes with -O2
+// (the eventualities of a formula, which the reports and the drawing reach),
+// 1729 in a debug build under the address sanitizer (the eventualities). The
+// grants leave a margin of nearly five times, for paths that were not
+// measured and for compilers that lay out frames otherwise.
 #ifdef KELM_LARGE_FRAMES
 constexpr std::size_t kBytesPerLevel = 8192;
 constexpr std::size_t kKeptAside = std::size_t{4} << 20U;

@@ -28,8 +28,8 @@ namespace kelm {
 // own terms: the text of every statement drawn (what its node and formulas
 // cost to compute, to keep and to write), the formulas of the nodes that the
 // loop tests walk, and the earlier nodes they try as loop starts. Each unit
-// costs some tens of nanoseconds, and a byte of text takes about three of
-// memory at the peak: a few seconds of work and a few hundred megabytes.
+// costs a few nanoseconds, and a byte of text takes about two of memory at
+// the peak: well under a second of work and under a hundred megabytes.
 inline constexpr std::uint64_t kDrawingWorkLimit = 60'000'000;
 
 // The drawing was stopped by its work bound.

@@ -151,16 +151,15 @@ struct ModelSearcher::State {
     return finish(outcome);
   }
 
-  // The next branch to judge, its work counted; none when every descent has
-  // ended.
-  std::optional<Branch> nextBranch() {
+  // Takes the next branch to judge, the last one taken of the deepest
+  // descent, and counts its work; false when every descent has ended.
+  bool takeNextBranch() {
     while (!stack.empty()) {
       Descent& top = stack.back();
       if (top.next < top.end) {
-        Branch b = pending[top.next++];
         ++result.stats.branchesExamined;
-        branchWork += b.lastLink().formulas.size() + kBranchWork;
-        return b;
+        branchWork += pending[top.next++].lastLink().formulas.size() + kBranchWork;
+        return true;
       }
       // Every child failed: only the branch's own set survives the descent.
       if (top.hasOwner) {
@@ -171,7 +170,7 @@ struct ModelSearcher::State {
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(top.begin), pending.end());
       stack.pop_back();
     }
-    return std::nullopt;
+    return false;
   }
 
   // Judges one branch of the deepest descent: the outcome when it ends the
@@ -220,15 +219,15 @@ struct ModelSearcher::State {
   ModelSearch run(std::uint64_t workLimit) {
     if (ended) return result;
     for (;;) {
-      if (!counted) counted = nextBranch();
-      if (!counted) {
+      if (!taken && !(taken = takeNextBranch())) {
         const bool failedAPeriod = result.stats.periodsFound > result.stats.periodsAccepted;
         return end(failedAPeriod ? ModelSearch::Outcome::Undecided : ModelSearch::Outcome::NoModel);
       }
       result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
       if (result.stats.work > workLimit) return finish(ModelSearch::Outcome::GaveUp);
-      const Branch b = std::move(*counted);
-      counted.reset();
+      taken = false;
+      // A copy: judging it may add to the pending list.
+      const Branch b = pending[stack.back().next - 1];
       if (const std::optional<ModelSearch::Outcome> outcome = judge(b)) return end(*outcome);
     }
   }
@@ -241,7 +240,7 @@ struct ModelSearcher::State {
   std::vector<Descent> stack;
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;
-  std::optional<Branch> counted;  // taken and counted, not yet judged
+  bool taken = false;  // a branch taken and counted, not yet judged
   bool ended = false;
 };
 
