@@ -70,8 +70,7 @@ void PathIndex::push(const BranchLink& link) {
   ++work_;
   if (firstSeen) {
     const std::size_t begin = closureIds_.size();
-    closures_.append(link.formulas, closureIds_);
-    addFirstSeen(position, begin);
+    addFirstSeen(position, link.formulas);
     work_ += closureIds_.size() - begin;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
@@ -88,9 +87,8 @@ void PathIndex::pop() {
   const BranchLink& link = *entry.link;
   sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
-    dropFirstSeen();
     work_ += closureIds_.size() - entry.closureBegin;
-    closureIds_.resize(entry.closureBegin);
+    dropFirstSeen(entry.closureBegin);
   }
   for (Prop e : link.node.selected) selected_.pop(e.id());
   for (Prop a : link.node.cprops) {
@@ -143,32 +141,36 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
   return *found;
 }
 
-// The members of a first-seen node's closure (from `begin` in closureIds_)
-// against those of the first-seen node before it: the new ones open a run at
-// its ordinal, the dropped ones close theirs; both are kept for the pop.
-void PathIndex::addFirstSeen(std::uint32_t position, std::size_t begin) {
+// A first-seen node's closure, made from that of the first-seen node before
+// it by the members the closure gains and loses: those open a run at its
+// ordinal, these close theirs; both are kept for the pop.
+void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
+  closures_.moveTo(formulas, opened_, closed_);
+  const std::size_t begin = closureIds_.size();
   const std::size_t previousBegin = firstSeen_.empty() ? begin : path_[firstSeen_.back().position].closureBegin;
-  const std::span<const std::uint32_t> previous(closureIds_.data() + previousBegin, begin - previousBegin);
-  const std::span<const std::uint32_t> current(closureIds_.data() + begin, closureIds_.size() - begin);
-  const std::uint32_t inPrevious = nextMark();
-  for (std::uint32_t id : previous) markOf(id) = inPrevious;
-  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, addSignature(begin)};
-  for (std::uint32_t id : current) {
-    std::uint32_t& mark = markOf(id);
-    if (mark == inPrevious) {
-      mark = inPrevious + 1;  // in both
-      continue;
-    }
+  const std::uint32_t lost = nextMark();
+  for (std::uint32_t id : closed_) markOf(id) = lost;
+  closureIds_.resize(begin + (begin - previousBegin) + opened_.size());
+  std::size_t end = begin;
+  for (std::size_t i = previousBegin; i < begin; ++i) {
+    const std::uint32_t id = closureIds_[i];
+    if (marks_[id] != lost) closureIds_[end++] = id;
+  }
+  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, kNoSignature};
+  for (std::uint32_t id : opened_) {
+    markOf(id);  // so that every member of a closure has a mark
+    closureIds_[end++] = id;
     changes_.push_back(id);
     inClosure_.open(id, ordinal);
   }
+  closureIds_.resize(end);
   entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
-  for (std::uint32_t id : previous) {
-    if (markOf(id) != inPrevious) continue;
+  for (std::uint32_t id : closed_) {
     changes_.push_back(id);
     inClosure_.close(id, ordinal);
   }
+  entry.signature = addSignature(begin);
   firstSeen_.push_back(entry);
 }
 
@@ -182,22 +184,22 @@ std::uint32_t PathIndex::addSignature(std::size_t begin) {
   return static_cast<std::uint32_t>(signatures_.size() - 1);
 }
 
-void PathIndex::dropFirstSeen() {
+void PathIndex::dropFirstSeen(std::uint32_t closureBegin) {
   const FirstSeen entry = firstSeen_.back();
   if (entry.signature != kNoSignature) signatures_.pop_back();
   for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
+  closureIds_.resize(closureBegin);
   firstSeen_.pop_back();
+  closures_.moveTo(firstSeen_.empty() ? PropSet() : at(firstSeen_.back().position).formulas, opened_, closed_);
 }
 
-// Two fresh marks: the returned one and the one after it.
 std::uint32_t PathIndex::nextMark() {
-  if (mark_ >= kNone - 2) {
+  if (++mark_ == 0) {
     std::fill(marks_.begin(), marks_.end(), 0);
-    mark_ = 0;
+    mark_ = 1;
   }
-  mark_ += 2;
   return mark_;
 }
 

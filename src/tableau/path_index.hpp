@@ -111,9 +111,9 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
-  void addFirstSeen(std::uint32_t position, std::size_t begin);
+  void addFirstSeen(std::uint32_t position, PropSet formulas);
   std::uint32_t addSignature(std::size_t begin);
-  void dropFirstSeen();
+  void dropFirstSeen(std::uint32_t closureBegin);
   std::uint32_t nextMark();
   std::uint32_t& markOf(std::uint32_t id) {
     if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
@@ -133,11 +133,13 @@ class PathIndex {
   std::vector<Holding> holdings_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
-  ClosureIds closures_;
+  ClosureMoves closures_;  // at the closure of the last first-seen node
+  std::vector<std::uint32_t> opened_;
+  std::vector<std::uint32_t> closed_;
   std::vector<std::uint32_t> closureIds_;
   std::vector<FirstSeen> firstSeen_;    // by ordinal
   std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
-  std::vector<std::uint32_t> marks_;    // by formula id, for comparing two closures
+  std::vector<std::uint32_t> marks_;    // by formula id, for the members a closure drops
   std::uint32_t mark_ = 0;
   std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
   Signature requiredSignature_;
