@@ -65,7 +65,7 @@ void PathIndex::follow(const Branch& branch) {
 void PathIndex::push(const BranchLink& link) {
   const auto position = static_cast<std::uint32_t>(path_.size());
   const bool firstSeen = sets_.push(link.formulas.id(), position);
-  path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen, ++serials_});
+  path_.push_back(Entry{&link, firstSeen, ++serials_});
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
@@ -87,8 +87,8 @@ void PathIndex::pop() {
   const BranchLink& link = *entry.link;
   sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
-    work_ += closureIds_.size() - entry.closureBegin;
-    dropFirstSeen(entry.closureBegin);
+    work_ += closureIds_.size() - firstSeen_.back().closureBegin;
+    dropFirstSeen();
   }
   for (Prop e : link.node.selected) selected_.pop(e.id());
   for (Prop a : link.node.cprops) {
@@ -148,7 +148,7 @@ void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
   closures_.moveTo(formulas, opened_, closed_);
   const std::size_t begin = closureIds_.size();
-  const std::size_t previousBegin = firstSeen_.empty() ? begin : path_[firstSeen_.back().position].closureBegin;
+  const std::size_t previousBegin = firstSeen_.empty() ? begin : firstSeen_.back().closureBegin;
   const std::uint32_t lost = nextMark();
   for (std::uint32_t id : closed_) markOf(id) = lost;
   closureIds_.resize(begin + (begin - previousBegin) + opened_.size());
@@ -157,7 +157,8 @@ void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
     const std::uint32_t id = closureIds_[i];
     if (marks_[id] != lost) closureIds_[end++] = id;
   }
-  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, kNoSignature};
+  FirstSeen entry{position, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(changes_.size()), 0,
+                  kNoSignature};
   for (std::uint32_t id : opened_) {
     markOf(id);  // so that every member of a closure has a mark
     closureIds_[end++] = id;
@@ -184,13 +185,13 @@ std::uint32_t PathIndex::addSignature(std::size_t begin) {
   return static_cast<std::uint32_t>(signatures_.size() - 1);
 }
 
-void PathIndex::dropFirstSeen(std::uint32_t closureBegin) {
+void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
   if (entry.signature != kNoSignature) signatures_.pop_back();
   for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
-  closureIds_.resize(closureBegin);
+  closureIds_.resize(entry.closureBegin);
   firstSeen_.pop_back();
   closures_.moveTo(firstSeen_.empty() ? PropSet() : at(firstSeen_.back().position).formulas, opened_, closed_);
 }
@@ -212,31 +213,21 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
     }
     return nullptr;
   }
-  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   std::size_t shortest = 0;
-  std::uint32_t shortestCount = 0;
-  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
-    ++work_;
-    const std::uint32_t count = inClosure_.count(needs_.required[i], seen);
-    if (count == 0) return nullptr;
-    if (i == 0 || count < shortestCount) {
-      shortest = i;
-      shortestCount = count;
-    }
-  }
+  if (!markRequired(shortest)) return nullptr;
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
   // read in order, as long as that costs less than a round of seeks in the
   // other lists would (a seek reads memory far apart); then the lists take
   // turns.
-  markRequired();
   const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
   const std::size_t budget = kReadsPerSeek * needs_.required.size();
   std::size_t run = 0;
   std::uint32_t ordinal = candidates.front().begin;
   for (std::size_t read = 0; read < budget;) {
-    const std::uint32_t position = firstSeen_[ordinal].position;
-    read += closureSize(position);
-    if (closureHoldsRequired(ordinal) && coversLast(position, last)) return &at(position);
+    read += closureSize(ordinal);
+    if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
+      return &at(firstSeen_[ordinal].position);
     if (++ordinal < endOf(candidates[run], seen)) continue;
     if (++run == candidates.size()) return nullptr;
     ordinal = candidates[run].begin;
@@ -245,17 +236,31 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   return position == kNone ? nullptr : &at(position);
 }
 
-void PathIndex::markRequired() {
+// Marks the required members and finds the shortest of their lists (the
+// first of the shortest), in one pass that stops at an empty list: false
+// then, as no node can cover the last.
+bool PathIndex::markRequired(std::size_t& shortest) {
   if (++stamp_ == 0) {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
   requiredSignature_ = Signature{};
-  for (std::uint32_t id : needs_.required) {
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  std::uint32_t shortestCount = 0;
+  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
+    ++work_;
+    const std::uint32_t id = needs_.required[i];
+    const std::uint32_t count = inClosure_.count(id, seen);
+    if (count == 0) return false;
+    if (i == 0 || count < shortestCount) {
+      shortest = i;
+      shortestCount = count;
+    }
     requiredSignature_.add(id);
     if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
     stamps_[id] = stamp_;
   }
+  return true;
 }
 
 void PathIndex::Signature::add(std::uint32_t id) {
@@ -271,12 +276,12 @@ bool PathIndex::Signature::holds(const Signature& other) const {
 
 bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
 
-std::size_t PathIndex::closureEnd(std::uint32_t position) const {
-  return position + 1 < path_.size() ? path_[position + 1].closureBegin : closureIds_.size();
+std::size_t PathIndex::closureEnd(std::uint32_t ordinal) const {
+  return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].closureBegin : closureIds_.size();
 }
 
-std::size_t PathIndex::closureSize(std::uint32_t position) const {
-  return closureEnd(position) - path_[position].closureBegin;
+std::size_t PathIndex::closureSize(std::uint32_t ordinal) const {
+  return closureEnd(ordinal) - firstSeen_[ordinal].closureBegin;
 }
 
 // Closure members and required members are each distinct, so the closure
@@ -284,8 +289,8 @@ std::size_t PathIndex::closureSize(std::uint32_t position) const {
 // the reading stops at the first member past that.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
   const FirstSeen& node = firstSeen_[ordinal];
-  const std::size_t begin = path_[node.position].closureBegin;
-  const std::size_t end = closureEnd(node.position);
+  const std::size_t begin = node.closureBegin;
+  const std::size_t end = closureEnd(ordinal);
   work_ += 1 + (end - begin) / kReadsPerSeek;
   if (end - begin < needs_.required.size()) return false;
   if (node.signature != kNoSignature && !signatures_[node.signature].holds(requiredSignature_)) return false;

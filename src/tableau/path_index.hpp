@@ -75,6 +75,7 @@ class PathIndex {
   // A node whose set appears in the branch for the first time there.
   struct FirstSeen {
     std::uint32_t position;
+    std::uint32_t closureBegin;  // its closure's identities in closureIds_, up to the next node's
     std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
     std::uint32_t droppedBegin;
     std::uint32_t signature;  // its closure's signature in signatures_, or kNoSignature for a short closure
@@ -83,7 +84,6 @@ class PathIndex {
 
   struct Entry {
     const BranchLink* link;
-    std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
     bool firstSeen;
     std::uint64_t serial;  // unique to this stay of the node on the branch
   };
@@ -113,16 +113,16 @@ class PathIndex {
   void pop();
   void addFirstSeen(std::uint32_t position, PropSet formulas);
   std::uint32_t addSignature(std::size_t begin);
-  void dropFirstSeen(std::uint32_t closureBegin);
+  void dropFirstSeen();
   std::uint32_t nextMark();
   std::uint32_t& markOf(std::uint32_t id) {
     if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
     return marks_[id];
   }
-  void markRequired();
+  bool markRequired(std::size_t& shortest);
   bool isRequired(std::uint32_t id) const;
-  std::size_t closureEnd(std::uint32_t position) const;
-  std::size_t closureSize(std::uint32_t position) const;
+  std::size_t closureEnd(std::uint32_t ordinal) const;
+  std::size_t closureSize(std::uint32_t ordinal) const;
   bool closureHoldsRequired(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
