@@ -22,6 +22,8 @@ class ClosureMoves {
   // of the empty set): `opened` gets the identities of the members it
   // gains, `closed` those it loses, each once, in no particular order.
   void moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed);
+  // Whether the closure moved to last holds the formula with identity `id`.
+  bool holds(std::uint32_t id) const { return id < counts_.size() && counts_[id] != 0; }
 
  private:
   static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);

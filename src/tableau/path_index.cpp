@@ -69,9 +69,8 @@ void PathIndex::push(const BranchLink& link) {
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
-    const std::size_t begin = closureIds_.size();
     addFirstSeen(position, link.formulas);
-    work_ += closureIds_.size() - begin;
+    work_ += firstSeen_.back().closureSize;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
   for (Prop a : link.node.cprops) {
@@ -87,7 +86,7 @@ void PathIndex::pop() {
   const BranchLink& link = *entry.link;
   sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
-    work_ += closureIds_.size() - firstSeen_.back().closureBegin;
+    work_ += firstSeen_.back().closureSize;
     dropFirstSeen();
   }
   for (Prop e : link.node.selected) selected_.pop(e.id());
@@ -141,57 +140,59 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
   return *found;
 }
 
-// A first-seen node's closure, made from that of the first-seen node before
-// it by the members the closure gains and loses: those open a run at its
-// ordinal, these close theirs; both are kept for the pop.
+// A first-seen node's closure against that of the first-seen node before
+// it: the members it gains open a run at its ordinal, those it loses close
+// theirs; both are kept for the pop, and for finding the closure from the
+// latest snapshot.
 void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
   closures_.moveTo(formulas, opened_, closed_);
-  const std::size_t begin = closureIds_.size();
-  const std::size_t previousBegin = firstSeen_.empty() ? begin : firstSeen_.back().closureBegin;
-  const std::uint32_t lost = nextMark();
-  for (std::uint32_t id : closed_) markOf(id) = lost;
-  closureIds_.resize(begin + (begin - previousBegin) + opened_.size());
-  std::size_t end = begin;
-  for (std::size_t i = previousBegin; i < begin; ++i) {
-    const std::uint32_t id = closureIds_[i];
-    if (marks_[id] != lost) closureIds_[end++] = id;
-  }
-  FirstSeen entry{position, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(changes_.size()), 0,
-                  kNoSignature};
+  const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
+  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
+                  static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
   for (std::uint32_t id : opened_) {
-    markOf(id);  // so that every member of a closure has a mark
-    closureIds_[end++] = id;
+    markOf(id);  // so that every member of a snapshot has a mark
     changes_.push_back(id);
     inClosure_.open(id, ordinal);
   }
-  closureIds_.resize(end);
   entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
   for (std::uint32_t id : closed_) {
     changes_.push_back(id);
     inClosure_.close(id, ordinal);
   }
-  entry.signature = addSignature(begin);
+  if (snapshots_.empty() || changes_.size() - snapshots_.back().changesEnd > entry.closureSize) addSnapshot(ordinal);
+  entry.snapshot = static_cast<std::uint32_t>(snapshots_.size() - 1);
   firstSeen_.push_back(entry);
 }
 
-// The signature of the closure from `begin` in closureIds_, kept when the
-// closure is long enough that reading it costs more than a seek.
-std::uint32_t PathIndex::addSignature(std::size_t begin) {
-  if (closureIds_.size() - begin < kReadsPerSeek) return kNoSignature;
-  Signature signature;
-  for (std::size_t i = begin; i < closureIds_.size(); ++i) signature.add(closureIds_[i]);
-  signatures_.push_back(signature);
-  return static_cast<std::uint32_t>(signatures_.size() - 1);
+// The closure of the first-seen node `ordinal`, the one moved to last, in
+// full: the members of the latest snapshot and those gained since that it
+// still holds, each once.
+void PathIndex::addSnapshot(std::uint32_t ordinal) {
+  const std::size_t begin = closureIds_.size();
+  const std::size_t previousBegin = snapshots_.empty() ? begin : snapshots_.back().begin;
+  const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
+  const std::uint32_t taken = nextMark();
+  const auto take = [&](std::uint32_t id) {
+    if (!closures_.holds(id) || marks_[id] == taken) return;
+    marks_[id] = taken;
+    closureIds_.push_back(id);
+  };
+  // By index: the reading appends to the same vector.
+  for (std::size_t i = previousBegin; i < begin; ++i) take(closureIds_[i]);
+  for (std::size_t i = changesBegin; i < changes_.size(); ++i) take(changes_[i]);
+  snapshots_.push_back(Snapshot{ordinal, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(changes_.size())});
 }
 
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
-  if (entry.signature != kNoSignature) signatures_.pop_back();
+  if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
+    closureIds_.resize(snapshots_.back().begin);
+    snapshots_.pop_back();
+  }
   for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
-  closureIds_.resize(entry.closureBegin);
   firstSeen_.pop_back();
   closures_.moveTo(firstSeen_.empty() ? PropSet() : at(firstSeen_.back().position).formulas, opened_, closed_);
 }
@@ -215,11 +216,12 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   }
   std::size_t shortest = 0;
   if (!markRequired(shortest)) return nullptr;
+  heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
-  // read in order, as long as that costs less than a round of seeks in the
-  // other lists would (a seek reads memory far apart); then the lists take
-  // turns.
+  // one after another, as long as reading those closures would cost less
+  // than a round of seeks in the other lists (a seek reads memory far
+  // apart); then the lists take turns.
   const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
   const std::size_t budget = kReadsPerSeek * needs_.required.size();
   std::size_t run = 0;
@@ -244,7 +246,6 @@ bool PathIndex::markRequired(std::size_t& shortest) {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
-  requiredSignature_ = Signature{};
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   std::uint32_t shortestCount = 0;
   for (std::size_t i = 0; i < needs_.required.size(); ++i) {
@@ -256,48 +257,48 @@ bool PathIndex::markRequired(std::size_t& shortest) {
       shortest = i;
       shortestCount = count;
     }
-    requiredSignature_.add(id);
     if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
     stamps_[id] = stamp_;
   }
   return true;
 }
 
-void PathIndex::Signature::add(std::uint32_t id) {
-  const auto bit = static_cast<unsigned>((id * 0x9E3779B97F4A7C15ULL) >> 56);
-  words[bit / 64] |= std::uint64_t{1} << (bit % 64);
-}
-
-bool PathIndex::Signature::holds(const Signature& other) const {
-  std::uint64_t missing = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) missing |= other.words[i] & ~words[i];
-  return missing == 0;
-}
-
 bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
 
-std::size_t PathIndex::closureEnd(std::uint32_t ordinal) const {
-  return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].closureBegin : closureIds_.size();
-}
-
-std::size_t PathIndex::closureSize(std::uint32_t ordinal) const {
-  return closureEnd(ordinal) - firstSeen_[ordinal].closureBegin;
-}
-
 // Closure members and required members are each distinct, so the closure
-// holds them all when exactly its size less their number are not required:
-// the reading stops at the first member past that.
+// holds them all when it holds as many of them as there are.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
+  const std::size_t size = closureSize(ordinal);
+  work_ += 1 + size / kReadsPerSeek;
+  if (size < needs_.required.size()) return false;
+  return requiredHeld(ordinal) == needs_.required.size();
+}
+
+// The number of required members that the closure of the first-seen node
+// `ordinal` holds: from the node found last when it is on the way from the
+// latest snapshot, else from the snapshot, then through the changes.
+std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
+  const Snapshot& snapshot = snapshots_[firstSeen_[ordinal].snapshot];
+  if (!heldKnown_ || heldOrdinal_ > ordinal || heldOrdinal_ < snapshot.ordinal) {
+    const std::size_t end =
+        firstSeen_[ordinal].snapshot + 1 < snapshots_.size() ? snapshots_[firstSeen_[ordinal].snapshot + 1].begin
+                                                             : closureIds_.size();
+    held_ = 0;
+    for (std::size_t i = snapshot.begin; i < end; ++i) held_ += isRequired(closureIds_[i]) ? 1 : 0;
+    heldOrdinal_ = snapshot.ordinal;
+    heldKnown_ = true;
+  }
+  while (heldOrdinal_ < ordinal) held_ = requiredChange(++heldOrdinal_, held_);
+  return held_;
+}
+
+// `held` required members before the first-seen node `ordinal`, after it.
+std::size_t PathIndex::requiredChange(std::uint32_t ordinal, std::size_t held) const {
   const FirstSeen& node = firstSeen_[ordinal];
-  const std::size_t begin = node.closureBegin;
-  const std::size_t end = closureEnd(ordinal);
-  work_ += 1 + (end - begin) / kReadsPerSeek;
-  if (end - begin < needs_.required.size()) return false;
-  if (node.signature != kNoSignature && !signatures_[node.signature].holds(requiredSignature_)) return false;
-  std::size_t spare = end - begin - needs_.required.size();
-  for (std::size_t i = begin; i < end; ++i)
-    if (!isRequired(closureIds_[i]) && spare-- == 0) return false;
-  return true;
+  const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  for (std::size_t i = node.changesBegin; i < node.droppedBegin; ++i) held += isRequired(changes_[i]) ? 1 : 0;
+  for (std::size_t i = node.droppedBegin; i < end; ++i) held -= isRequired(changes_[i]) ? 1 : 0;
+  return held;
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
