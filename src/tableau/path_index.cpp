@@ -275,14 +275,18 @@ bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
 }
 
 // The number of required members that the closure of the first-seen node
-// `ordinal` holds: from the node found last when it is on the way from the
-// latest snapshot, else from the snapshot, then through the changes.
+// `ordinal` holds: from the latest snapshot, or from the node found last
+// when that is before it and reads fewer members, through the changes.
 std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
-  const Snapshot& snapshot = snapshots_[firstSeen_[ordinal].snapshot];
-  if (!heldKnown_ || heldOrdinal_ > ordinal || heldOrdinal_ < snapshot.ordinal) {
-    const std::size_t end =
-        firstSeen_[ordinal].snapshot + 1 < snapshots_.size() ? snapshots_[firstSeen_[ordinal].snapshot + 1].begin
-                                                             : closureIds_.size();
+  const std::uint32_t index = firstSeen_[ordinal].snapshot;
+  const Snapshot& snapshot = snapshots_[index];
+  const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
+  const auto changesAfter = [&](std::uint32_t from) {
+    return from + 1 < firstSeen_.size() ? firstSeen_[from + 1].changesBegin : changes_.size();
+  };
+  const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
+                      changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
+  if (!stepOn) {
     held_ = 0;
     for (std::size_t i = snapshot.begin; i < end; ++i) held_ += isRequired(closureIds_[i]) ? 1 : 0;
     heldOrdinal_ = snapshot.ordinal;
