@@ -61,23 +61,27 @@ const ClosureMoves::Unfolding& ClosureMoves::unfolding(Prop g) {
 }
 
 void coveringNeeds(PropSet later, CoveringNeeds& needs) {
-  needs.required.clear();
   needs.requiredDecides = true;
+  // Written in place: at most every member is required.
+  needs.required.resize(later.size());
+  std::uint32_t* required = needs.required.data();
   for (Prop p : later) {
-    if (isNextUntilClause(p)) {
+    const Kind kind = p.kind();
+    if (kind == Kind::Next && isNextUntilClause(p)) {
       needs.requiredDecides = false;
       continue;
     }
-    if (p.kind() == Kind::Eventually || p.kind() == Kind::U) {
-      const Prop fulfilment = p.kind() == Kind::Eventually ? p.operand() : p.right();
+    if (kind == Kind::Eventually || kind == Kind::U) {
+      const Prop fulfilment = kind == Kind::Eventually ? p.operand() : p.right();
       if (isNextUntilClause(fulfilment)) {
         needs.requiredDecides = false;
         continue;
       }
       if (member(fulfilment, later)) continue;
     }
-    needs.required.push_back(p.id());
+    *required++ = p.id();
   }
+  needs.required.resize(static_cast<std::size_t>(required - needs.required.data()));
 }
 
 bool covers(PropSet earlier, PropSet later) {
