@@ -6,31 +6,53 @@
 
 namespace kelm {
 
-void ClosureIds::append(PropSet s, std::vector<std::uint32_t>& ids) {
-  if (++stamp_ == 0) {
-    std::fill(inSet_.begin(), inSet_.end(), 0);
-    stamp_ = 1;
-  }
-  gs_.clear();
-  for (Prop p : s) {
-    const std::uint32_t id = p.id();
-    if (id >= inSet_.size()) inSet_.resize(id + 1 + inSet_.size() / 2, 0);
-    inSet_[id] = stamp_;
-    ids.push_back(id);
-    if (isG(p)) gs_.push_back(p);
-  }
-  const std::size_t firstAdded = ids.size();
-  for (Prop g : gs_) {
-    const Unfolding& unfolded = unfolding(g);
-    for (std::uint32_t added : {unfolded.present, unfolded.next})
-      if (!inSet(added)) ids.push_back(added);
-  }
-  // Two G-formulas may unfold to one formula (Always (Not q), Not (Eventually q)).
-  std::sort(ids.begin() + static_cast<std::ptrdiff_t>(firstAdded), ids.end());
-  ids.erase(std::unique(ids.begin() + static_cast<std::ptrdiff_t>(firstAdded), ids.end()), ids.end());
+template <class Visit>
+void ClosureMoves::forEachCounted(Prop p, Visit visit) {
+  visit(p.id());
+  if (!isG(p)) return;
+  const Unfolding unfolded = unfolding(p);
+  visit(unfolded.present);
+  visit(unfolded.next);
 }
 
-const ClosureIds::Unfolding& ClosureIds::unfolding(Prop g) {
+void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
+  opened.clear();
+  closed.clear();
+  gained_.clear();
+  lost_.clear();
+  // Both member lists ascend in the structural order; shared members are
+  // the same node, so only the others are compared.
+  const Prop* from = current_.begin();
+  const Prop* fromEnd = current_.end();
+  const Prop* into = to.begin();
+  const Prop* intoEnd = to.end();
+  while (from != fromEnd && into != intoEnd) {
+    if (from->same(*into)) {
+      ++from;
+      ++into;
+    } else if (compare(*from, *into) < 0) {
+      lost_.push_back(*from++);
+    } else {
+      gained_.push_back(*into++);
+    }
+  }
+  lost_.insert(lost_.end(), from, fromEnd);
+  gained_.insert(gained_.end(), into, intoEnd);
+  current_ = to;
+
+  // A formula lost here was counted in the closure moved from, so one
+  // gained here was not lost: each change is final.
+  for (Prop p : gained_)
+    forEachCounted(p, [&](std::uint32_t id) {
+      if (countOf(id)++ == 0) opened.push_back(id);
+    });
+  for (Prop p : lost_)
+    forEachCounted(p, [&](std::uint32_t id) {
+      if (--counts_[id] == 0) closed.push_back(id);
+    });
+}
+
+const ClosureMoves::Unfolding& ClosureMoves::unfolding(Prop g) {
   const std::uint32_t id = g.id();
   if (id >= unfoldings_.size()) unfoldings_.resize(id + 1 + unfoldings_.size() / 2);
   Unfolding& unfolded = unfoldings_[id];
@@ -39,23 +61,27 @@ const ClosureIds::Unfolding& ClosureIds::unfolding(Prop g) {
 }
 
 void coveringNeeds(PropSet later, CoveringNeeds& needs) {
-  needs.required.clear();
   needs.requiredDecides = true;
+  // Written in place: at most every member is required.
+  needs.required.resize(later.size());
+  std::uint32_t* required = needs.required.data();
   for (Prop p : later) {
-    if (isNextUntilClause(p)) {
+    const Kind kind = p.kind();
+    if (kind == Kind::Next && isNextUntilClause(p)) {
       needs.requiredDecides = false;
       continue;
     }
-    if (p.kind() == Kind::Eventually || p.kind() == Kind::U) {
-      const Prop fulfilment = p.kind() == Kind::Eventually ? p.operand() : p.right();
+    if (kind == Kind::Eventually || kind == Kind::U) {
+      const Prop fulfilment = kind == Kind::Eventually ? p.operand() : p.right();
       if (isNextUntilClause(fulfilment)) {
         needs.requiredDecides = false;
         continue;
       }
       if (member(fulfilment, later)) continue;
     }
-    needs.required.push_back(p.id());
+    *required++ = p.id();
   }
+  needs.required.resize(static_cast<std::size_t>(required - needs.required.data()));
 }
 
 bool covers(PropSet earlier, PropSet later) {

@@ -11,14 +11,19 @@
 
 namespace kelm {
 
-// The identities of the members of closureG (s), for the sets of a branch
-// read one after another: what each G-formula unfolds to is found once.
-class ClosureIds {
+// The closureG of one set at a time, moved from set to set: a move costs
+// about the members that the two sets do not share, so the sets of a branch,
+// each a few members off the one before, cost a few members each. Each
+// formula is counted as often as the set holds it, as a member or as what
+// one of its G-formulas unfolds to.
+class ClosureMoves {
  public:
-  // Appends the identities of the members of closureG (s) to `ids`, without
-  // making the set: the members of s in order, then the unfolded formulas
-  // that are not members, ascending, each once.
-  void append(PropSet s, std::vector<std::uint32_t>& ids);
+  // Moves to closureG (to) from the closure moved to last (at first, that
+  // of the empty set): `opened` gets the identities of the members it
+  // gains, `closed` those it loses, each once, in no particular order.
+  void moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed);
+  // Whether the closure moved to last holds the formula with identity `id`.
+  bool holds(std::uint32_t id) const { return id < counts_.size() && counts_[id] != 0; }
 
  private:
   static constexpr std::uint32_t kUnknown = static_cast<std::uint32_t>(-1);
@@ -27,12 +32,18 @@ class ClosureIds {
     std::uint32_t next = kUnknown;     // withNext
   };
   const Unfolding& unfolding(Prop g);
-  bool inSet(std::uint32_t id) const { return id < inSet_.size() && inSet_[id] == stamp_; }
+  std::uint32_t& countOf(std::uint32_t id) {
+    if (id >= counts_.size()) counts_.resize(id + 1 + counts_.size() / 2);
+    return counts_[id];
+  }
+  template <class Visit>
+  void forEachCounted(Prop p, Visit visit);
 
+  PropSet current_;
   std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
-  std::vector<std::uint32_t> inSet_;   // by formula id: stamp_ for the members of the set read
-  std::uint32_t stamp_ = 0;
-  std::vector<Prop> gs_;  // the G-formulas of the set read: found in the pass that reads the members
+  std::vector<std::uint32_t> counts_;  // by formula id: as a member and as an unfolded formula
+  std::vector<Prop> gained_;  // members of the set moved to and not of the one before
+  std::vector<Prop> lost_;    // the reverse
 };
 
 // What a later node asks of every earlier node that covers it.

@@ -65,14 +65,12 @@ void PathIndex::follow(const Branch& branch) {
 void PathIndex::push(const BranchLink& link) {
   const auto position = static_cast<std::uint32_t>(path_.size());
   const bool firstSeen = sets_.push(link.formulas.id(), position);
-  path_.push_back(Entry{&link, static_cast<std::uint32_t>(closureIds_.size()), firstSeen, ++serials_});
+  path_.push_back(Entry{&link, firstSeen, ++serials_});
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
-    const std::size_t begin = closureIds_.size();
-    closures_.append(link.formulas, closureIds_);
-    addFirstSeen(position, begin);
-    work_ += closureIds_.size() - begin;
+    addFirstSeen(position, link.formulas);
+    work_ += firstSeen_.back().closureSize;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
   for (Prop a : link.node.cprops) {
@@ -88,9 +86,8 @@ void PathIndex::pop() {
   const BranchLink& link = *entry.link;
   sets_.pop(link.formulas.id());
   if (entry.firstSeen) {
+    work_ += firstSeen_.back().closureSize;
     dropFirstSeen();
-    work_ += closureIds_.size() - entry.closureBegin;
-    closureIds_.resize(entry.closureBegin);
   }
   for (Prop e : link.node.selected) selected_.pop(e.id());
   for (Prop a : link.node.cprops) {
@@ -143,61 +140,68 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
   return *found;
 }
 
-// The members of a first-seen node's closure (from `begin` in closureIds_)
-// against those of the first-seen node before it: the new ones open a run at
-// its ordinal, the dropped ones close theirs; both are kept for the pop.
-void PathIndex::addFirstSeen(std::uint32_t position, std::size_t begin) {
+// A first-seen node's closure against that of the first-seen node before
+// it: the members it gains open a run at its ordinal, those it loses close
+// theirs; both are kept for the pop, and for finding the closure from the
+// latest snapshot.
+void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
-  const std::size_t previousBegin = firstSeen_.empty() ? begin : path_[firstSeen_.back().position].closureBegin;
-  const std::span<const std::uint32_t> previous(closureIds_.data() + previousBegin, begin - previousBegin);
-  const std::span<const std::uint32_t> current(closureIds_.data() + begin, closureIds_.size() - begin);
-  const std::uint32_t inPrevious = nextMark();
-  for (std::uint32_t id : previous) markOf(id) = inPrevious;
-  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0, addSignature(begin)};
-  for (std::uint32_t id : current) {
-    std::uint32_t& mark = markOf(id);
-    if (mark == inPrevious) {
-      mark = inPrevious + 1;  // in both
-      continue;
-    }
+  closures_.moveTo(formulas, opened_, closed_);
+  const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
+  FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
+                  static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
+  for (std::uint32_t id : opened_) {
+    markOf(id);  // so that every member of a snapshot has a mark
     changes_.push_back(id);
     inClosure_.open(id, ordinal);
   }
   entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
-  for (std::uint32_t id : previous) {
-    if (markOf(id) != inPrevious) continue;
+  for (std::uint32_t id : closed_) {
     changes_.push_back(id);
     inClosure_.close(id, ordinal);
   }
+  if (snapshots_.empty() || changes_.size() - snapshots_.back().changesEnd > entry.closureSize) addSnapshot(ordinal);
+  entry.snapshot = static_cast<std::uint32_t>(snapshots_.size() - 1);
   firstSeen_.push_back(entry);
 }
 
-// The signature of the closure from `begin` in closureIds_, kept when the
-// closure is long enough that reading it costs more than a seek.
-std::uint32_t PathIndex::addSignature(std::size_t begin) {
-  if (closureIds_.size() - begin < kReadsPerSeek) return kNoSignature;
-  Signature signature;
-  for (std::size_t i = begin; i < closureIds_.size(); ++i) signature.add(closureIds_[i]);
-  signatures_.push_back(signature);
-  return static_cast<std::uint32_t>(signatures_.size() - 1);
+// The closure of the first-seen node `ordinal`, the one moved to last, in
+// full: the members of the latest snapshot and those gained since that it
+// still holds, each once.
+void PathIndex::addSnapshot(std::uint32_t ordinal) {
+  const std::size_t begin = closureIds_.size();
+  const std::size_t previousBegin = snapshots_.empty() ? begin : snapshots_.back().begin;
+  const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
+  const std::uint32_t taken = nextMark();
+  const auto take = [&](std::uint32_t id) {
+    if (!closures_.holds(id) || marks_[id] == taken) return;
+    marks_[id] = taken;
+    closureIds_.push_back(id);
+  };
+  // By index: the reading appends to the same vector.
+  for (std::size_t i = previousBegin; i < begin; ++i) take(closureIds_[i]);
+  for (std::size_t i = changesBegin; i < changes_.size(); ++i) take(changes_[i]);
+  snapshots_.push_back(Snapshot{ordinal, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(changes_.size())});
 }
 
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
-  if (entry.signature != kNoSignature) signatures_.pop_back();
+  if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
+    closureIds_.resize(snapshots_.back().begin);
+    snapshots_.pop_back();
+  }
   for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
   firstSeen_.pop_back();
+  closures_.moveTo(firstSeen_.empty() ? PropSet() : at(firstSeen_.back().position).formulas, opened_, closed_);
 }
 
-// Two fresh marks: the returned one and the one after it.
 std::uint32_t PathIndex::nextMark() {
-  if (mark_ >= kNone - 2) {
+  if (++mark_ == 0) {
     std::fill(marks_.begin(), marks_.end(), 0);
-    mark_ = 0;
+    mark_ = 1;
   }
-  mark_ += 2;
   return mark_;
 }
 
@@ -210,31 +214,22 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
     }
     return nullptr;
   }
-  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   std::size_t shortest = 0;
-  std::uint32_t shortestCount = 0;
-  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
-    ++work_;
-    const std::uint32_t count = inClosure_.count(needs_.required[i], seen);
-    if (count == 0) return nullptr;
-    if (i == 0 || count < shortestCount) {
-      shortest = i;
-      shortestCount = count;
-    }
-  }
+  if (!markRequired(shortest)) return nullptr;
+  heldKnown_ = false;
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
-  // read in order, as long as that costs less than a round of seeks in the
-  // other lists would (a seek reads memory far apart); then the lists take
-  // turns.
-  markRequired();
+  // one after another, as long as reading those closures would cost less
+  // than a round of seeks in the other lists (a seek reads memory far
+  // apart); then the lists take turns.
   const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
   const std::size_t budget = kReadsPerSeek * needs_.required.size();
   std::size_t run = 0;
   std::uint32_t ordinal = candidates.front().begin;
   for (std::size_t read = 0; read < budget;) {
-    const std::uint32_t position = firstSeen_[ordinal].position;
-    read += closureSize(position);
-    if (closureHoldsRequired(ordinal) && coversLast(position, last)) return &at(position);
+    read += closureSize(ordinal);
+    if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
+      return &at(firstSeen_[ordinal].position);
     if (++ordinal < endOf(candidates[run], seen)) continue;
     if (++run == candidates.size()) return nullptr;
     ordinal = candidates[run].begin;
@@ -243,54 +238,71 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   return position == kNone ? nullptr : &at(position);
 }
 
-void PathIndex::markRequired() {
+// Marks the required members and finds the shortest of their lists (the
+// first of the shortest), in one pass that stops at an empty list: false
+// then, as no node can cover the last.
+bool PathIndex::markRequired(std::size_t& shortest) {
   if (++stamp_ == 0) {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
-  requiredSignature_ = Signature{};
-  for (std::uint32_t id : needs_.required) {
-    requiredSignature_.add(id);
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  std::uint32_t shortestCount = 0;
+  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
+    ++work_;
+    const std::uint32_t id = needs_.required[i];
+    const std::uint32_t count = inClosure_.count(id, seen);
+    if (count == 0) return false;
+    if (i == 0 || count < shortestCount) {
+      shortest = i;
+      shortestCount = count;
+    }
     if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
     stamps_[id] = stamp_;
   }
-}
-
-void PathIndex::Signature::add(std::uint32_t id) {
-  const auto bit = static_cast<unsigned>((id * 0x9E3779B97F4A7C15ULL) >> 56);
-  words[bit / 64] |= std::uint64_t{1} << (bit % 64);
-}
-
-bool PathIndex::Signature::holds(const Signature& other) const {
-  std::uint64_t missing = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) missing |= other.words[i] & ~words[i];
-  return missing == 0;
+  return true;
 }
 
 bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
 
-std::size_t PathIndex::closureEnd(std::uint32_t position) const {
-  return position + 1 < path_.size() ? path_[position + 1].closureBegin : closureIds_.size();
-}
-
-std::size_t PathIndex::closureSize(std::uint32_t position) const {
-  return closureEnd(position) - path_[position].closureBegin;
-}
-
 // Closure members and required members are each distinct, so the closure
-// holds them all when exactly its size less their number are not required:
-// the reading stops at the first member past that.
+// holds them all when it holds as many of them as there are.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
+  const std::size_t size = closureSize(ordinal);
+  work_ += 1 + size / kReadsPerSeek;
+  if (size < needs_.required.size()) return false;
+  return requiredHeld(ordinal) == needs_.required.size();
+}
+
+// The number of required members that the closure of the first-seen node
+// `ordinal` holds: from the latest snapshot, or from the node found last
+// when that is before it and reads fewer members, through the changes.
+std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
+  const std::uint32_t index = firstSeen_[ordinal].snapshot;
+  const Snapshot& snapshot = snapshots_[index];
+  const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
+  const auto changesAfter = [&](std::uint32_t from) {
+    return from + 1 < firstSeen_.size() ? firstSeen_[from + 1].changesBegin : changes_.size();
+  };
+  const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
+                      changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
+  if (!stepOn) {
+    held_ = 0;
+    for (std::size_t i = snapshot.begin; i < end; ++i) held_ += isRequired(closureIds_[i]) ? 1 : 0;
+    heldOrdinal_ = snapshot.ordinal;
+    heldKnown_ = true;
+  }
+  while (heldOrdinal_ < ordinal) held_ = requiredChange(++heldOrdinal_, held_);
+  return held_;
+}
+
+// `held` required members before the first-seen node `ordinal`, after it.
+std::size_t PathIndex::requiredChange(std::uint32_t ordinal, std::size_t held) const {
   const FirstSeen& node = firstSeen_[ordinal];
-  const std::size_t begin = path_[node.position].closureBegin;
-  const std::size_t end = closureEnd(node.position);
-  work_ += 1 + (end - begin) / kReadsPerSeek;
-  if (end - begin < needs_.required.size()) return false;
-  if (node.signature != kNoSignature && !signatures_[node.signature].holds(requiredSignature_)) return false;
-  std::size_t spare = end - begin - needs_.required.size();
-  for (std::size_t i = begin; i < end; ++i)
-    if (!isRequired(closureIds_[i]) && spare-- == 0) return false;
-  return true;
+  const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  for (std::size_t i = node.changesBegin; i < node.droppedBegin; ++i) held += isRequired(changes_[i]) ? 1 : 0;
+  for (std::size_t i = node.droppedBegin; i < end; ++i) held -= isRequired(changes_[i]) ? 1 : 0;
+  return held;
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {

@@ -21,7 +21,6 @@
 // for each set, the nodes whose formulas it is.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,8 +63,8 @@ class PathIndex {
   // The work done so far: one unit per node added or dropped, per member of
   // its closure when first seen and per eventuality still to process (as
   // many as a list of positions per member would take), per look-up and seek
-  // in the lists, per few dozen closure members read in order (whether or
-  // not the signature spares the reading), and per node or formula examined.
+  // in the lists, per few dozen members of a closure tested (whether or not
+  // it is read in full), and per node or formula examined.
   std::uint64_t work() const { return work_; }
   void addWork(std::uint64_t units) { work_ += units; }
 
@@ -77,13 +76,20 @@ class PathIndex {
     std::uint32_t position;
     std::uint32_t changesBegin;  // in changes_: the closure members it adds, then those it drops
     std::uint32_t droppedBegin;
-    std::uint32_t signature;  // its closure's signature in signatures_, or kNoSignature for a short closure
+    std::uint32_t closureSize;
+    std::uint32_t snapshot;  // in snapshots_: the latest at or before it
   };
-  static constexpr std::uint32_t kNoSignature = static_cast<std::uint32_t>(-1);
+  // The closure of a first-seen node kept in full, in closureIds_ from
+  // `begin` to the next snapshot's: the closures after it are its members
+  // and the changes since, until these outnumber the closure's members.
+  struct Snapshot {
+    std::uint32_t ordinal;
+    std::uint32_t begin;
+    std::uint32_t changesEnd;  // changes_ after its node's
+  };
 
   struct Entry {
     const BranchLink* link;
-    std::uint32_t closureBegin;  // its closure's identities in closureIds_, when first seen
     bool firstSeen;
     std::uint64_t serial;  // unique to this stay of the node on the branch
   };
@@ -101,29 +107,22 @@ class PathIndex {
   static void keepUpTo(Holding& holding, std::size_t valid);
   std::size_t stillOnBranch(const Holding& holding) const;
 
-  // One bit per closure member, chosen by its identity: a closure whose bits
-  // miss one of the required members' bits does not hold them all.
-  struct Signature {
-    std::array<std::uint64_t, 4> words{};
-    void add(std::uint32_t id);
-    bool holds(const Signature& other) const;
-  };
-
   void push(const BranchLink& link);
   void pop();
-  void addFirstSeen(std::uint32_t position, std::size_t begin);
-  std::uint32_t addSignature(std::size_t begin);
+  void addFirstSeen(std::uint32_t position, PropSet formulas);
+  void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
   std::uint32_t nextMark();
   std::uint32_t& markOf(std::uint32_t id) {
     if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
     return marks_[id];
   }
-  void markRequired();
+  bool markRequired(std::size_t& shortest);
   bool isRequired(std::uint32_t id) const;
-  std::size_t closureEnd(std::uint32_t position) const;
-  std::size_t closureSize(std::uint32_t position) const;
+  std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   bool closureHoldsRequired(std::uint32_t ordinal);
+  std::size_t requiredHeld(std::uint32_t ordinal);
+  std::size_t requiredChange(std::uint32_t ordinal, std::size_t held) const;
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
@@ -133,14 +132,15 @@ class PathIndex {
   std::vector<Holding> holdings_;
   std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
-  ClosureIds closures_;
-  std::vector<std::uint32_t> closureIds_;
+  ClosureMoves closures_;  // at the closure of the last first-seen node
+  std::vector<std::uint32_t> opened_;
+  std::vector<std::uint32_t> closed_;
+  std::vector<std::uint32_t> closureIds_;  // of the snapshots
+  std::vector<Snapshot> snapshots_;
   std::vector<FirstSeen> firstSeen_;    // by ordinal
   std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
-  std::vector<std::uint32_t> marks_;    // by formula id, for comparing two closures
+  std::vector<std::uint32_t> marks_;    // by formula id, for the members of a snapshot
   std::uint32_t mark_ = 0;
-  std::vector<Signature> signatures_;  // of the first-seen nodes' larger closures
-  Signature requiredSignature_;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
   PositionLists selected_;         // formula id -> positions
@@ -151,6 +151,11 @@ class PathIndex {
   std::vector<std::size_t> cursors_;
   std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
   std::uint32_t stamp_ = 0;
+  // The required members that the closure of a first-seen node holds, found
+  // last in the current look-up: the next candidate is often the next node.
+  std::uint32_t heldOrdinal_ = 0;
+  std::size_t held_ = 0;
+  bool heldKnown_ = false;
   std::uint64_t work_ = 0;
 };
 

@@ -6,47 +6,6 @@ namespace {
 constexpr unsigned kInitialSlotBits = 6;
 }  // namespace
 
-bool ListBuffers::push(Held& held, std::uint32_t position) {
-  if (held.list == kFree) {
-    held = Held{kSingle, position};
-    return true;
-  }
-  if (held.list == kSingle) {
-    std::uint32_t list;
-    if (spare_.empty()) {
-      list = static_cast<std::uint32_t>(lists_.size());
-      lists_.emplace_back();
-    } else {
-      list = spare_.back();
-      spare_.pop_back();
-    }
-    lists_[list].assign({held.single, position});
-    held.list = list;
-    return false;
-  }
-  lists_[held.list].push_back(position);
-  return false;
-}
-
-void ListBuffers::pop(Held& held) {
-  if (held.list == kSingle) {
-    held.list = kFree;
-    return;
-  }
-  std::vector<std::uint32_t>& list = lists_[held.list];
-  list.pop_back();
-  if (list.size() == 1) {
-    spare_.push_back(held.list);
-    held = Held{kSingle, list.front()};
-  }
-}
-
-ListBuffers::Positions ListBuffers::view(const Held& held) const {
-  if (held.list == kFree) return {};
-  if (held.list == kSingle) return {&held.single, 1};
-  return lists_[held.list];
-}
-
 PositionLists::PositionLists() : slots_(std::size_t{1} << kInitialSlotBits), shift_(64 - kInitialSlotBits) {}
 
 std::size_t PositionLists::home(std::uint64_t key) const {
@@ -104,7 +63,7 @@ void PositionLists::erase(std::size_t slot) {
     slots_[hole] = slots_[next];
     hole = next;
   }
-  slots_[hole].held.list = ListBuffers::kFree;
+  slots_[hole].held.list = PositionBuffers::kFree;
 }
 
 void RunLists::open(std::uint32_t key, std::uint32_t at) {
@@ -112,23 +71,23 @@ void RunLists::open(std::uint32_t key, std::uint32_t at) {
     counts_.resize(key + 1 + counts_.size() / 2);
     runs_.resize(counts_.size());
   }
-  runs_[key].push_back(Run{at, kOpen});
+  buffers_.push(runs_[key], Run{at, kOpen});
   counts_[key].openBegin = at;
 }
 
 void RunLists::close(std::uint32_t key, std::uint32_t at) {
-  runs_[key].back().end = at;
+  buffers_.back(runs_[key]).end = at;
   counts_[key].closed += at - counts_[key].openBegin;
   counts_[key].openBegin = kOpen;
 }
 
 void RunLists::unopen(std::uint32_t key) {
-  runs_[key].pop_back();
+  buffers_.pop(runs_[key]);
   counts_[key].openBegin = kOpen;
 }
 
 void RunLists::reopen(std::uint32_t key) {
-  Run& last = runs_[key].back();
+  Run& last = buffers_.back(runs_[key]);
   counts_[key].closed -= last.end - last.begin;
   counts_[key].openBegin = last.begin;
   last.end = kOpen;

@@ -16,7 +16,8 @@
 // `RunLists` keeps, for keys that are small dense numbers (formula
 // identities), ascending indices as runs of consecutive ones, for keys that
 // most indices in a row hold: index k joins every key whose run is open, so
-// only the keys that start or stop holding there cost anything.
+// only the keys that start or stop holding there cost anything. A key's only
+// run, the most common case where formulas come and go, is held in its slot.
 #pragma once
 
 #include <cstddef>
@@ -26,33 +27,75 @@
 
 namespace kelm {
 
-// The lists of positions behind the slots of either table: a slot holds a
-// list of one position itself, and the index of a buffer for a longer one.
+// The lists behind the slots of the tables below: a slot holds a list of one
+// element itself, and the index of a buffer for a longer one.
+template <class T>
 class ListBuffers {
  public:
   // Valid until the next push or pop.
-  using Positions = std::span<const std::uint32_t>;
+  using Elements = std::span<const T>;
   static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
   static constexpr std::uint32_t kSingle = kFree - 1;
   struct Held {
     std::uint32_t list = kFree;  // kFree, kSingle, or the index of a buffer
-    std::uint32_t single = 0;    // the one position of a kSingle list
+    T single{};                  // the one element of a kSingle list
   };
 
-  // Appends `position` to a list; true when the list was empty.
-  bool push(Held& held, std::uint32_t position);
-  // Drops the last position of a list that holds one.
-  void pop(Held& held);
-  Positions view(const Held& held) const;
+  // Appends `element` to a list; true when the list was empty.
+  bool push(Held& held, const T& element) {
+    if (held.list == kFree) {
+      held.list = kSingle;
+      held.single = element;
+      return true;
+    }
+    if (held.list == kSingle) {
+      std::uint32_t list;
+      if (spare_.empty()) {
+        list = static_cast<std::uint32_t>(lists_.size());
+        lists_.emplace_back();
+      } else {
+        list = spare_.back();
+        spare_.pop_back();
+      }
+      lists_[list].assign({held.single, element});
+      held.list = list;
+      return false;
+    }
+    lists_[held.list].push_back(element);
+    return false;
+  }
+  // Drops the last element of a list that holds one.
+  void pop(Held& held) {
+    if (held.list == kSingle) {
+      held.list = kFree;
+      return;
+    }
+    std::vector<T>& list = lists_[held.list];
+    list.pop_back();
+    if (list.size() == 1) {
+      spare_.push_back(held.list);
+      held.single = list.front();
+      held.list = kSingle;
+    }
+  }
+  // The last element of a list that holds one.
+  T& back(Held& held) { return held.list == kSingle ? held.single : lists_[held.list].back(); }
+  Elements view(const Held& held) const {
+    if (held.list == kFree) return {};
+    if (held.list == kSingle) return {&held.single, 1};
+    return lists_[held.list];
+  }
 
  private:
-  std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::vector<T>> lists_;
   std::vector<std::uint32_t> spare_;  // the buffers of no list
 };
 
+using PositionBuffers = ListBuffers<std::uint32_t>;
+
 class PositionLists {
  public:
-  using Positions = ListBuffers::Positions;
+  using Positions = PositionBuffers::Elements;
 
   PositionLists();
   // Appends `position` to the list of `key`; true when the list was empty.
@@ -65,8 +108,8 @@ class PositionLists {
  private:
   struct Slot {
     std::uint64_t key = 0;
-    ListBuffers::Held held;
-    bool free() const { return held.list == ListBuffers::kFree; }
+    PositionBuffers::Held held;
+    bool free() const { return held.list == PositionBuffers::kFree; }
   };
   std::size_t home(std::uint64_t key) const;
   std::size_t slotOf(std::uint64_t key) const;  // the key's slot, or the free slot that ends its run
@@ -76,12 +119,12 @@ class PositionLists {
   std::vector<Slot> slots_;
   unsigned shift_;
   std::size_t used_ = 0;
-  ListBuffers buffers_;
+  PositionBuffers buffers_;
 };
 
 class DenseLists {
  public:
-  using Positions = ListBuffers::Positions;
+  using Positions = PositionBuffers::Elements;
 
   // Appends `position` to the list of `key`; true when the list was empty.
   bool push(std::uint32_t key, std::uint32_t position) {
@@ -94,8 +137,8 @@ class DenseLists {
   Positions find(std::uint32_t key) const { return key < slots_.size() ? buffers_.view(slots_[key]) : Positions(); }
 
  private:
-  std::vector<ListBuffers::Held> slots_;  // by key
-  ListBuffers buffers_;
+  std::vector<PositionBuffers::Held> slots_;  // by key
+  PositionBuffers buffers_;
 };
 
 class RunLists {
@@ -124,7 +167,7 @@ class RunLists {
   }
   // The runs of `key`, valid until the next change.
   std::span<const Run> runs(std::uint32_t key) const {
-    return key < runs_.size() ? std::span<const Run>(runs_[key]) : std::span<const Run>();
+    return key < runs_.size() ? buffers_.view(runs_[key]) : std::span<const Run>();
   }
 
  private:
@@ -132,8 +175,9 @@ class RunLists {
     std::uint32_t closed = 0;         // the indices of the closed runs
     std::uint32_t openBegin = kOpen;  // where the open run begins, if any
   };
-  std::vector<Count> counts_;           // by key
-  std::vector<std::vector<Run>> runs_;  // by key
+  std::vector<Count> counts_;                     // by key
+  std::vector<ListBuffers<Run>::Held> runs_;      // by key
+  ListBuffers<Run> buffers_;
 };
 
 }  // namespace kelm

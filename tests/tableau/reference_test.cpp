@@ -176,9 +176,9 @@ TEST(Reference, FirstStateHoldingAgreesInAnyOrderOfBranches) {
 }
 
 // Sets of dozens of members and more: the earlier nodes that hold most of
-// what a later node requires, the closures long enough to be turned away by
-// their signature, and the runs of first-seen nodes that the lists seek in
-// turn are met here, not in the small random sets.
+// what a later node requires, the long closures kept as changes against one
+// kept in full, and the runs of first-seen nodes that the lists seek in turn
+// are met here, not in the small random sets.
 TEST(Reference, EarliestCoveringAgreesOnLargeSets) {
   std::mt19937 rng(20240614);
   std::vector<PropSet> inputs{fromList(families::counterAvoiding(4)), fromList(families::counterReaching(6))};
