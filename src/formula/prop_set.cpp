@@ -10,6 +10,11 @@
 #include <span>
 #include <type_traits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "formula/equality.hpp"
 
 namespace kelm {
@@ -70,6 +75,7 @@ class NodeMemory {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
       next_ = blocks_.back().get();
       left_ = kBlockBytes;
+      if (blocks_.size() > 1) prefault(next_, kBlockBytes);
     }
     void* memory = next_;
     next_ += bytes;
@@ -90,6 +96,19 @@ class NodeMemory {
   static constexpr std::size_t kPooledMembers = 256;
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
   static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  // Once a run needs more than the first block, a new block is written
+  // through soon: its pages are mapped in one call rather than one fault
+  // each, which costs far more per page. Where the system offers no such
+  // call, the pages fault in as they are written.
+  static void prefault([[maybe_unused]] std::byte* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const auto pageBytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + pageBytes - 1) & ~(pageBytes - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(pageBytes - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+  }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
