@@ -21,16 +21,14 @@ namespace {
 std::uint64_t setEqualityKey(PropSet s) {
   static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
   if (known[s] == 0) {
-    // Four independent lanes, so that a member's multiplication need not
-    // wait for the one before (sets have hundreds of members).
+    // A sum of the members' mixed keys: equal sets have the same keys in
+    // some order, and no member's multiplication waits for the one before.
     constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t lanes[4] = {s.size(), 1, 2, 3};
-    const std::span<const Prop> members = s.members();
-    std::size_t i = 0;
-    for (; i + 4 <= members.size(); i += 4)
-      for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ formulaEqualityKey(members[i + lane])) * kOdd;
-    for (std::size_t lane = 0; i < members.size(); ++i, ++lane) lanes[lane] = (lanes[lane] ^ formulaEqualityKey(members[i])) * kOdd;
-    const std::uint64_t key = ((lanes[0] * kOdd ^ lanes[1]) * kOdd ^ lanes[2]) * kOdd ^ lanes[3];
+    std::uint64_t key = s.size();
+    for (Prop p : s) {
+      const std::uint64_t mixed = formulaEqualityKey(p) * kOdd;
+      key += mixed ^ (mixed >> 29U);
+    }
     known[s] = key | 1U;
   }
   return known[s];
