@@ -24,11 +24,11 @@ PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 namespace {
 
 // Hashes the members' node addresses, which identify them as their ids do
-// without a read of every node, in four independent lanes so that each
-// member's multiplication need not wait for the one before; a final mix
-// spreads every bit into the low bits that pick a slot. The nodes lie within
-// a few gigabytes, so the high half of an address tells little: two members
-// share one multiplication, the second with its halves swapped.
+// without a read of every node, in four independent lanes so that no
+// multiplication waits for the one before; a final mix spreads every bit
+// into the low bits that pick a slot. The nodes lie within a few gigabytes,
+// so the high half of an address tells little: two members share one
+// multiplication, the second with its halves swapped.
 std::uint64_t hashOf(std::span<const Prop> members) {
   constexpr std::uint64_t kOdd = 0xBF58476D1CE4E5B9ULL;
   const auto address = [](const Prop* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p->node())); };
