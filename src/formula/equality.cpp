@@ -225,7 +225,7 @@ bool operator==(Prop a, Prop b) { return a.same(b) || equiv(simplifyFormula(a), 
 
 bool isNot(Prop p, Prop q) { return pnot(p) == q; }
 
-std::uint64_t formulaEqualityKey(Prop p) { return equalityKey(simplifyFormula(p)); }
+std::uint64_t detail::computeFormulaEqualityKey(Prop p) { return equalityKey(simplifyFormula(p)); }
 
 std::uint64_t negationEqualityKey(Prop p) {
   // Not (Not q) simplifies to q simplified; a Not over anything else is left

@@ -32,7 +32,16 @@ bool isNot(Prop p, Prop q);
 // formulas unequal, and equal formulas can be found by key. (The hash of a
 // normal form of the simplified formula that every rewriting of the
 // equivalence test preserves.)
-std::uint64_t formulaEqualityKey(Prop p);
+namespace detail {
+std::uint64_t computeFormulaEqualityKey(Prop p);
+}  // namespace detail
+// Read straight from the nodes once known: the engine asks it of every
+// member of the sets it keys.
+inline std::uint64_t formulaEqualityKey(Prop p) {
+  const PropNode* simplified = p.node()->simplified;
+  if (simplified != nullptr && simplified->hasEqualityKey) return simplified->equalityKey;
+  return detail::computeFormulaEqualityKey(p);
+}
 // formulaEqualityKey (Not p), without making the formula Not p.
 std::uint64_t negationEqualityKey(Prop p);
 

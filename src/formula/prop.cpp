@@ -9,8 +9,8 @@
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, nullptr, nullptr, 1, 2, nullptr, nullptr, 0, 0, 1};
+constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, 0, nullptr, nullptr, 0, 1};
+constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, 1, nullptr, nullptr, 1, 2};
 }  // namespace detail
 
 namespace {
@@ -195,7 +195,7 @@ class Factory {
     }
     const auto id = static_cast<std::uint32_t>(size());
     return chunks_.back().emplace_back(
-        PropNode{kind, factsOf(kind, left), false, false, letter, left, right, id, detail::nodeHash(kind, letter, left, right)});
+        PropNode{kind, factsOf(kind, left), false, false, letter, 0, left, right, id, detail::nodeHash(kind, letter, left, right)});
   }
 
   void grow() {
@@ -237,14 +237,6 @@ Prop Always(Prop p) { return intern(Kind::Always, 0, p.node(), nullptr); }
 Prop Eventually(Prop p) { return intern(Kind::Eventually, 0, p.node(), nullptr); }
 Prop Next(Prop p) { return intern(Kind::Next, 0, p.node(), nullptr); }
 Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.node(), b.node()); }
-
-std::strong_ordering compare(Prop a, Prop b) {
-  const PropNode* x = a.node();
-  const PropNode* y = b.node();
-  if (x == y) return std::strong_ordering::equal;
-  if (x->kind != y->kind) return x->kind <=> y->kind;
-  return x->rank <=> y->rank;
-}
 
 std::size_t internedPropCount() { return factory().size(); }
 

@@ -58,6 +58,9 @@ struct PropNode {
   mutable bool hasEqualityKey;  // whether `equalityKey` is filled in
   mutable bool hasNegationKey;  // whether `negationKey` is filled in
   char32_t letter;              // Var only
+  // The node's place in the structural order of all nodes (prop.cpp), next
+  // to the variant: sets compare their members' ranks at every step.
+  mutable std::uint64_t rank;
   const PropNode* left;         // the operand of a one-operand variant
   const PropNode* right;        // two-operand variants only
   std::uint32_t id;             // creation number, unique per node
@@ -68,8 +71,6 @@ struct PropNode {
   mutable const PropNode* negated = nullptr;
   mutable std::uint64_t equalityKey = 0;
   mutable std::uint64_t negationKey = 0;  // the equality key of the node's negation
-  // The node's place in the structural order of all nodes (prop.cpp).
-  mutable std::uint64_t rank = 0;
 };
 
 class Prop {
@@ -125,7 +126,9 @@ constexpr bool isBinaryKind(Kind k) {
 
 // The structural order: variant, then operands left to right, letters by
 // code point. Equal exactly for structurally identical formulas.
-std::strong_ordering compare(Prop a, Prop b);
+// The ranks order the nodes by variant first, then as described, so a
+// comparison of ranks is the whole order.
+inline std::strong_ordering compare(Prop a, Prop b) { return a.node()->rank <=> b.node()->rank; }
 inline bool operator<(Prop a, Prop b) { return compare(a, b) < 0; }
 inline bool operator>=(Prop a, Prop b) { return compare(a, b) >= 0; }
 inline bool operator>(Prop a, Prop b) { return compare(a, b) > 0; }

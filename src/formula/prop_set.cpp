@@ -1,11 +1,19 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "formula/equality.hpp"
 
@@ -16,20 +24,30 @@ PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 namespace {
 
 // Hashes the members' node addresses, which identify them as their ids do
-// without a read of every node, in four independent lanes so that each
-// member's multiplication need not wait for the one before; a final mix
-// spreads every bit into the low bits that pick a slot.
+// without a read of every node, in four independent lanes so that no
+// multiplication waits for the one before; a final mix spreads every bit
+// into the low bits that pick a slot. The nodes lie within a few gigabytes,
+// so the high half of an address tells little: two members share one
+// multiplication, the second with its halves swapped.
 std::uint64_t hashOf(std::span<const Prop> members) {
   constexpr std::uint64_t kOdd = 0xBF58476D1CE4E5B9ULL;
-  const auto address = [](Prop p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node())); };
-  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ULL ^ members.size(), 0x94D049BB133111EBULL, 0xD6E8FEB86659FD93ULL,
-                            0xA0761D6478BD642FULL};
-  std::size_t i = 0;
-  for (; i + 4 <= members.size(); i += 4)
-    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ address(members[i + lane])) * kOdd;
-  for (std::size_t lane = 0; i < members.size(); ++i, ++lane) lanes[lane] = (lanes[lane] ^ address(members[i])) * kOdd;
-  std::uint64_t h = lanes[0] ^ (lanes[1] << 1U | lanes[1] >> 63U) ^ (lanes[2] << 2U | lanes[2] >> 62U) ^
-                    (lanes[3] << 3U | lanes[3] >> 61U);
+  const auto address = [](const Prop* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p->node())); };
+  const auto pair = [&address](const Prop* p) { return address(p) ^ std::rotl(address(p + 1), 32); };
+  std::uint64_t h0 = 0x9E3779B97F4A7C15ULL ^ members.size();
+  std::uint64_t h1 = 0x94D049BB133111EBULL;
+  std::uint64_t h2 = 0xD6E8FEB86659FD93ULL;
+  std::uint64_t h3 = 0xA0761D6478BD642FULL;
+  const Prop* p = members.data();
+  const Prop* const end = p + members.size();
+  for (; end - p >= 8; p += 8) {
+    h0 = (h0 ^ pair(p)) * kOdd;
+    h1 = (h1 ^ pair(p + 2)) * kOdd;
+    h2 = (h2 ^ pair(p + 4)) * kOdd;
+    h3 = (h3 ^ pair(p + 6)) * kOdd;
+  }
+  for (; end - p >= 2; p += 2) h0 = (h0 ^ pair(p)) * kOdd;
+  if (p != end) h1 = (h1 ^ address(p)) * kOdd;
+  std::uint64_t h = h0 ^ std::rotl(h1, 1) ^ std::rotl(h2, 2) ^ std::rotl(h3, 3);
   h = (h ^ (h >> 30U)) * kOdd;
   h = (h ^ (h >> 27U)) * 0x94D049BB133111EBULL;
   return h ^ (h >> 31U);
@@ -57,6 +75,7 @@ class NodeMemory {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
       next_ = blocks_.back().get();
       left_ = kBlockBytes;
+      if (blocks_.size() > 1) prefault(next_, kBlockBytes);
     }
     void* memory = next_;
     next_ += bytes;
@@ -77,6 +96,19 @@ class NodeMemory {
   static constexpr std::size_t kPooledMembers = 256;
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
   static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  // Once a run needs more than the first block, a new block is written
+  // through soon: its pages are mapped in one call rather than one fault
+  // each, which costs far more per page. Where the system offers no such
+  // call, the pages fault in as they are written.
+  static void prefault([[maybe_unused]] std::byte* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const auto pageBytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + pageBytes - 1) & ~(pageBytes - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(pageBytes - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+  }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
@@ -188,7 +220,8 @@ class SetFactory {
 
   const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
     void* memory = memory_.take(members.size());
-    std::uninitialized_copy(members.begin(), members.end(), reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1));
+    static_assert(std::is_trivially_copyable_v<Prop>);
+    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
     std::uint32_t id = 0;
     if (freeIds_.empty()) {
       id = static_cast<std::uint32_t>(nodes_.size());

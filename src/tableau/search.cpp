@@ -21,8 +21,15 @@ namespace {
 std::uint64_t setEqualityKey(PropSet s) {
   static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
   if (known[s] == 0) {
+    // A sum over the members' mixed keys: equal sets pair off members of
+    // equal keys, whatever the order, and no member's multiplication waits
+    // for the one before.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
     std::uint64_t key = s.size();
-    for (Prop p : s) key = (key ^ formulaEqualityKey(p)) * 0x9E3779B97F4A7C15ULL;
+    for (Prop p : s) {
+      const std::uint64_t mixed = formulaEqualityKey(p) * kOdd;
+      key += mixed ^ (mixed >> 29U);
+    }
     known[s] = key | 1U;
   }
   return known[s];

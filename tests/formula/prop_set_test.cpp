@@ -181,6 +181,9 @@ TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
     deleted.erase(x);
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), members(deleted)));
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), toList(difference(a, singleton(x)))));
+    // Made again in another way, a set of any size is found as the same one.
+    ASSERT_TRUE(insert(x, a).same(fromList(members(inserted))));
+    ASSERT_TRUE(delete_(x, a).same(difference(a, singleton(x))));
   }
 }
 

@@ -88,6 +88,14 @@ TEST(ModelSearch, ABranchEqualToAFailedSetFailsWithoutExpansion) {
   const Outcome equal = search(initTableau(set({And(p, q)})), {set({And(q, p)}), set({r})});
   EXPECT_TRUE(equal.model.empty());
   EXPECT_EQ(equal.failed, (Texts{"[q\u2227p]", "[r]"}));
+
+  // Sets of several members, equal member by member where two pairs are
+  // equal only by formula equality.
+  const PropSet members = set({And(p, q), q, r, s, Next(q), Next(Or(q, r)), Always(t)});
+  const PropSet equalMembers = set({And(q, p), q, r, s, Next(q), Next(Or(r, q)), Always(t)});
+  ASSERT_FALSE(members.same(equalMembers));
+  ASSERT_TRUE(members == equalMembers);
+  EXPECT_TRUE(search(initTableau(members), {equalMembers}).model.empty());
 }
 
 TEST(ModelSearch, LeavesAreJudgedBeforeTheLookup) {
