@@ -32,11 +32,13 @@ namespace {
 // The members of `base` except the one at `dropped` (a place in base, or
 // null), with the members of `added` that `keep` accepts, as a set. A child
 // adds few members to its parent's sets: the ranges of base between their
-// places are copied whole, and no set is made on the way.
+// places are copied whole, and no set is made on the way. A child that adds
+// nothing new keeps base itself, without looking it up again.
 template <class Keep>
 PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
   static std::vector<Prop> members;  // reused: two sets per child
   members.clear();
+  bool grown = false;
   const auto copy = [dropped](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       members.insert(members.end(), first, dropped);
@@ -51,8 +53,12 @@ PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
     copy(from, at);
     from = at;
-    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
+    if (at == base.end() || !at->same(p) || at == dropped) {
+      members.push_back(p);
+      grown = true;
+    }
   }
+  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
   return internSorted(members);
 }
