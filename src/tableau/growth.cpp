@@ -15,16 +15,8 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 }
 
 void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
-  const TableauNode& n = branch.last();
-  // The least formula still to process that is not elementary, if any.
-  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) {
-    out.push_back(branch.extended(unnext(n)));
-    return;
-  }
-  // The pursued eventuality goes first while it is still to be expanded.
-  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
-  appendCombined(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops), out);
+  Continuations continuations(branch);
+  for (std::size_t i = 0; i < continuations.size(); ++i) out.push_back(continuations.take(i));
 }
 
 namespace {
@@ -69,6 +61,18 @@ const Prop* placeOf(Prop p, PropSet s) {
   return at != s.end() && at->same(p) ? at : nullptr;
 }
 
+// The child of expanding f on `branch`, given the children's props and the
+// branch's formulas with f.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
+  const TableauNode& last = branch.last();
+  // Its cprops: the parent's less f, with the new formulas not expanded already.
+  const PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
+                                   [&last](Prop p) { return !member(p, last.props); });
+  // Its formulas: its parent's, f and its new ones.
+  return branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
+                         mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; }));
+}
+
 }  // namespace
 
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
@@ -78,18 +82,30 @@ std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<
 }
 
 void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
-  const TableauNode& last = branch.last();
-  const PropSet props = insert(f, last.props);
-  const Prop* expanded = placeOf(f, last.cprops);
-  // A child's formulas are its parent's, f and the child's new ones.
+  const PropSet props = insert(f, branch.last().props);
   const PropSet formulas = insert(f, branch.lastLink().formulas);
-  for (const ChildTuple& child : children) {
-    // Its cprops: the parent's less f, with the new formulas not expanded already.
-    const PropSet cprops =
-        mergedSet(last.cprops, expanded, child.newFormulas, [&last](Prop p) { return !member(p, last.props); });
-    out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
-                                  mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; })));
+  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, child));
+}
+
+Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expanded_(PTrue) {
+  const TableauNode& n = branch_.last();
+  // The least formula still to process that is not elementary, if any.
+  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (leastNonElementary == n.cprops.end()) return;
+  // The pursued eventuality goes first while it is still to be expanded.
+  expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
+  props_ = insert(expanded_, n.props);
+}
+
+Branch Continuations::take(std::size_t index) {
+  if (expanded_.same(PTrue)) return branch_.extended(unnext(branch_.last()));
+  Branch child = combined(expanded_, branch_, props_, insert(expanded_, branch_.lastLink().formulas), children_[index]);
+  if (index + 1 == children_.size()) {
+    std::vector<ChildTuple>().swap(children_);
+    props_ = PropSet();
   }
+  return child;
 }
 
 TableauNode unnext(const TableauNode& node) {

@@ -82,15 +82,13 @@ class FailedList {
 };
 
 // The branches still to try under one branch whose descent is in progress:
-// the places [next, end) of the search's list of pending branches, which
-// holds the branches of every descent in progress, the deepest last.
+// its continuations [next, end), made one at a time as they are tried, or,
+// for the descent that starts the search, the branches given to it.
 struct Descent {
-  std::size_t begin = 0;
-  std::size_t next = 0;
-  std::size_t end = 0;
-  std::size_t mark = 0;   // the failed list as the descent found it
-  PropSet owner;          // the formulas of the branch descended from
-  bool hasOwner = false;  // false for the branches given to the search
+  std::optional<Continuations> children;  // none for the branches given to the search
+  std::uint32_t next = 0;
+  std::uint32_t end = 0;
+  std::size_t mark = 0;                   // the failed list as the descent found it
   std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
 };
 
@@ -132,12 +130,12 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 }  // namespace
 
 // What a search holds between two runs: the failed list, the descents in
-// progress over one list of pending branches, the period detector, and the
-// branch whose work was counted when the last run reached its bound.
+// progress, the period detector, and the branch whose work was counted when
+// the last run reached its bound.
 struct ModelSearcher::State {
   State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
-      : options(searchOptions), known(failed), pending(branches), loopWorkBefore(loopTestWork()) {
-    stack.push_back(Descent{0, 0, pending.size(), 0, empty(), false, kNoSibling});
+      : options(searchOptions), known(failed), given(branches), loopWorkBefore(loopTestWork()) {
+    stack.push_back(Descent{std::nullopt, 0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling});
   }
 
   ModelSearch finish(ModelSearch::Outcome outcome) {
@@ -151,31 +149,31 @@ struct ModelSearcher::State {
     return finish(outcome);
   }
 
-  // Takes the next branch to judge, the last one taken of the deepest
-  // descent, and counts its work; false when every descent has ended.
+  // Takes the next branch to judge, the next one of the deepest descent, and
+  // counts its work; false when every descent has ended.
   bool takeNextBranch() {
     while (!stack.empty()) {
       Descent& top = stack.back();
       if (top.next < top.end) {
         ++result.stats.branchesExamined;
-        branchWork += pending[top.next++].lastLink().formulas.size() + kBranchWork;
+        current = top.children ? top.children->take(top.next) : given[top.next];
+        ++top.next;
+        branchWork += current->lastLink().formulas.size() + kBranchWork;
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.
-      if (top.hasOwner) {
+      if (top.children) {
         known.rollBack(top.mark);
-        known.add(top.owner);
+        known.add(top.children->branch().lastLink().formulas);
         if (options.detectPeriods) detector.pop();
       }
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(top.begin), pending.end());
       stack.pop_back();
     }
     return false;
   }
 
   // Judges one branch of the deepest descent: the outcome when it ends the
-  // search, else nothing (the branch failed, or its children joined the
-  // pending list).
+  // search, else nothing (the branch failed, or its descent begins).
   std::optional<ModelSearch::Outcome> judge(const Branch& b) {
     Descent& top = stack.back();
     const PropSet& s = b.lastLink().formulas;
@@ -210,9 +208,9 @@ struct ModelSearcher::State {
         return std::nullopt;
       }
     }
-    const std::size_t first = pending.size();
-    appendContinuations(b, pending);
-    stack.push_back(Descent{first, first, pending.size(), known.mark(), s, true, kNoSibling});
+    Continuations children(b);
+    const auto count = static_cast<std::uint32_t>(children.size());
+    stack.push_back(Descent{std::move(children), 0, count, known.mark(), kNoSibling});
     return std::nullopt;
   }
 
@@ -226,8 +224,10 @@ struct ModelSearcher::State {
       result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
       if (result.stats.work > workLimit) return finish(ModelSearch::Outcome::GaveUp);
       taken = false;
-      // A copy: judging it may add to the pending list.
-      const Branch b = pending[stack.back().next - 1];
+      // Judged and given back: a branch that fails goes at once, and one
+      // that is expanded stays with its continuations.
+      const Branch b = std::move(*current);
+      current.reset();
       if (const std::optional<ModelSearch::Outcome> outcome = judge(b)) return end(*outcome);
     }
   }
@@ -236,8 +236,9 @@ struct ModelSearcher::State {
   ModelSearch result;
   FailedList known;
   PeriodDetector detector;
-  std::vector<Branch> pending;
+  const std::vector<Branch> given;
   std::vector<Descent> stack;
+  std::optional<Branch> current;  // the branch taken last
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;
   bool taken = false;  // a branch taken and counted, not yet judged
