@@ -15,8 +15,8 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 }
 
 void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
-  Continuations continuations(branch);
-  for (std::size_t i = 0; i < continuations.size(); ++i) out.push_back(continuations.take(i));
+  const Continuations continuations(branch);
+  for (std::size_t i = 0; i < continuations.size(); ++i) out.push_back(continuations.at(i));
 }
 
 namespace {
@@ -98,14 +98,9 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   props_ = insert(expanded_, n.props);
 }
 
-Branch Continuations::take(std::size_t index) {
+Branch Continuations::at(std::size_t index) const {
   if (expanded_.same(PTrue)) return branch_.extended(unnext(branch_.last()));
-  Branch child = combined(expanded_, branch_, props_, insert(expanded_, branch_.lastLink().formulas), children_[index]);
-  if (index + 1 == children_.size()) {
-    std::vector<ChildTuple>().swap(children_);
-    props_ = PropSet();
-  }
-  return child;
+  return combined(expanded_, branch_, props_, insert(expanded_, branch_.lastLink().formulas), children_[index]);
 }
 
 TableauNode unnext(const TableauNode& node) {

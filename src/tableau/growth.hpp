@@ -26,12 +26,9 @@ class Continuations {
 
   // The branch continued.
   const Branch& branch() const { return branch_; }
-  // The number of continuations, asked before any is taken.
   std::size_t size() const { return expanded_.same(PTrue) ? 1 : children_.size(); }
-  // The continuation at `index`, in the order of splitTemp; each is taken
-  // once, and the last one taken gives back what only the continuations
-  // needed (a descent keeps its continuations as long as its branch).
-  Branch take(std::size_t index);
+  // The continuation at `index`, in the order of splitTemp.
+  Branch at(std::size_t index) const;
 
  private:
   Branch branch_;

@@ -81,15 +81,19 @@ class FailedList {
   std::uint64_t version_ = 0;
 };
 
-// The branches still to try under one branch whose descent is in progress:
-// its continuations [next, end), made one at a time as they are tried, or,
-// for the descent that starts the search, the branches given to it.
+// The branches still to try under one branch whose descent is in progress,
+// [next, end) of its continuations or, for the descent that starts the
+// search, of the branches given to it. The continuations are made one at a
+// time as they are tried, from the search's list of the continuations of
+// the descents that have some left (the deepest last), so that a descent
+// whose continuations are all taken keeps no more than this.
 struct Descent {
-  std::optional<Continuations> children;  // none for the branches given to the search
   std::uint32_t next = 0;
   std::uint32_t end = 0;
   std::size_t mark = 0;                   // the failed list as the descent found it
   std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
+  PropSet owner;                          // the formulas of the branch descended from
+  bool hasOwner = false;                  // false for the branches given to the search
 };
 
 
@@ -135,7 +139,7 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 struct ModelSearcher::State {
   State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
       : options(searchOptions), known(failed), given(branches), loopWorkBefore(loopTestWork()) {
-    stack.push_back(Descent{std::nullopt, 0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling});
+    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling, empty(), false});
   }
 
   ModelSearch finish(ModelSearch::Outcome outcome) {
@@ -156,15 +160,20 @@ struct ModelSearcher::State {
       Descent& top = stack.back();
       if (top.next < top.end) {
         ++result.stats.branchesExamined;
-        current = top.children ? top.children->take(top.next) : given[top.next];
+        if (!top.hasOwner) {
+          current = given[top.next];
+        } else {
+          current = open.back().at(top.next);
+          if (top.next + 1 == top.end) open.pop_back();
+        }
         ++top.next;
         branchWork += current->lastLink().formulas.size() + kBranchWork;
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.
-      if (top.children) {
+      if (top.hasOwner) {
         known.rollBack(top.mark);
-        known.add(top.children->branch().lastLink().formulas);
+        known.add(top.owner);
         if (options.detectPeriods) detector.pop();
       }
       stack.pop_back();
@@ -208,9 +217,9 @@ struct ModelSearcher::State {
         return std::nullopt;
       }
     }
-    Continuations children(b);
-    const auto count = static_cast<std::uint32_t>(children.size());
-    stack.push_back(Descent{std::move(children), 0, count, known.mark(), kNoSibling});
+    const auto count = static_cast<std::uint32_t>(open.emplace_back(b).size());
+    if (count == 0) open.pop_back();
+    stack.push_back(Descent{0, count, known.mark(), kNoSibling, s, true});
     return std::nullopt;
   }
 
@@ -238,6 +247,7 @@ struct ModelSearcher::State {
   PeriodDetector detector;
   const std::vector<Branch> given;
   std::vector<Descent> stack;
+  std::vector<Continuations> open;  // of the descents with continuations left, the deepest last
   std::optional<Branch> current;  // the branch taken last
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;
