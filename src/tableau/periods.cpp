@@ -64,17 +64,24 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   path_.push_back(Entry{content, previousHash * kHashBase + contentHash, version,
                         static_cast<std::uint32_t>(node.position), savedSlack(siblingSlack)});
 
-  // One probe when the content is new to the path, the common case.
-  if (occurrences_.push(contentHash, static_cast<std::uint32_t>(x3))) return std::nullopt;
-  const PositionLists::Positions seen = occurrences_.find(contentHash);  // x3 last
+  // A content new to the path is found by its cprops, in a table indexed by
+  // the set's id, the common case. The contents of the cprops met again are
+  // also listed by hash, the first one of each cprops when it is met again.
+  if (byCprops_.push(content.cprops, static_cast<std::uint32_t>(x3))) return std::nullopt;
+  const DenseLists::Positions sameCprops = byCprops_.find(content.cprops);  // x3 last
+  if (sameCprops.size() == 2) occurrences_.push(hashOf(path_[sameCprops[0]].content), sameCprops[0]);
+  occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
+  // The entries of one content stand in ascending order in its list, x3
+  // last; the entries of other contents of the same hash may not.
+  const PositionLists::Positions seen = occurrences_.find(contentHash);
   std::size_t tried = 0;
   for (auto it = seen.rbegin() + 1; it != seen.rend() && tried < kCandidates; ++it) {
     const std::size_t x2 = *it;
+    if (!(path_[x2].content == content)) continue;  // another content of the same hash
     // The failed sets only change, never return: an earlier X2 cannot help.
     if (path_[x2].version != version) break;
     const std::size_t length = x3 - x2;
     if (x2 < length) break;
-    if (!(path_[x2].content == content)) continue;  // another content of the same hash
     ++tried;
     const std::size_t x1 = x2 - length;
     if (path_[x1].content == content && samePeriod(x1, x2, x3)) return Period{path_[x1].position, length};
@@ -83,7 +90,13 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
 }
 
 void PeriodDetector::pop() {
-  occurrences_.pop(hashOf(path_.back().content));
+  const Content content = path_.back().content;
+  const DenseLists::Positions sameCprops = byCprops_.find(content.cprops);  // the last entry last
+  if (sameCprops.size() >= 2) {
+    occurrences_.pop(hashOf(content));
+    if (sameCprops.size() == 2) occurrences_.pop(hashOf(path_[sameCprops[0]].content));
+  }
+  byCprops_.pop(content.cprops);
   path_.pop_back();
 }
 

@@ -90,7 +90,8 @@ class PeriodDetector {
   std::uint64_t rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const;
 
   std::vector<Entry> path_;
-  PositionLists occurrences_;  // content hash -> path indices
+  DenseLists byCprops_;        // cprops id -> path indices
+  PositionLists occurrences_;  // content hash -> path indices, of the cprops held more than once
 };
 
 // The bookkeeping of a depth-first walk without failed sets (the walks over
