@@ -27,7 +27,7 @@ namespace {
 // places are copied whole, and no set is made on the way. A child that adds
 // nothing new keeps base itself, without looking it up again.
 template <class Keep>
-PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
+PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
   static std::vector<Prop> members;  // reused: two sets per child
   members.clear();
   bool grown = false;
@@ -56,7 +56,7 @@ PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
 }
 
 // The place of p in s, or null.
-const Prop* placeOf(Prop p, PropSet s) {
+const Prop* placeOf(Prop p, const PropSet& s) {
   const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   return at != s.end() && at->same(p) ? at : nullptr;
 }
@@ -66,10 +66,10 @@ const Prop* placeOf(Prop p, PropSet s) {
 Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
-  const PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
-                                   [&last](Prop p) { return !member(p, last.props); });
+  PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
+                             [&last](Prop p) { return !member(p, last.props); });
   // Its formulas: its parent's, f and its new ones.
-  return branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
+  return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
                          mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; }));
 }
 
@@ -108,7 +108,10 @@ TableauNode unnext(const TableauNode& node) {
   next.clear();
   for (Prop p : node.cprops)
     if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
-  const PropSet formulas = fromList(next);
+  // The operands come in ascending order unless simplifying reordered them.
+  const bool ascending =
+      std::adjacent_find(next.begin(), next.end(), [](Prop a, Prop b) { return !(a < b); }) == next.end();
+  PropSet formulas = ascending ? internSorted(next) : fromList(next);
   const PropSet eventualities = event(formulas);
   const Rule rule{Rule::Kind::Unnext, PTrue};
   // A postponed eventuality is carried across the step as its simplified
@@ -118,16 +121,17 @@ TableauNode unnext(const TableauNode& node) {
     if (isNext(carrier)) {
       const Prop carried = simplifyFormula(carrier.operand());
       if (isEv(carried)) {
-        const PropSet selected = singleton(carried);
-        return TableauNode{empty(), formulas, selected, difference(eventualities, selected), rule};
+        PropSet selected = singleton(carried);
+        PropSet pending = difference(eventualities, selected);
+        return TableauNode{empty(), std::move(formulas), std::move(selected), std::move(pending), rule};
       }
     }
   }
-  const auto [pending, selected] = chooseEventuality(eventualities, formulas);
-  return TableauNode{empty(), formulas, selected, pending, rule};
+  auto [pending, selected] = chooseEventuality(eventualities, formulas);
+  return TableauNode{empty(), std::move(formulas), std::move(selected), std::move(pending), rule};
 }
 
-std::pair<PropSet, PropSet> chooseEventuality(PropSet eventualities, PropSet nextFormulas) {
+std::pair<PropSet, PropSet> chooseEventuality(const PropSet& eventualities, const PropSet& nextFormulas) {
   if (null(eventualities)) return {empty(), empty()};
   const PropSet candidates = intersection(eventualities, nextFormulas);
   if (null(candidates)) return {eventualities, empty()};

@@ -44,6 +44,6 @@ void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>&
 // The first node of the next state.
 TableauNode unnext(const TableauNode& node);
 // (pending, selected) for the first node of a new state.
-std::pair<PropSet, PropSet> chooseEventuality(PropSet eventualities, PropSet nextFormulas);
+std::pair<PropSet, PropSet> chooseEventuality(const PropSet& eventualities, const PropSet& nextFormulas);
 
 }  // namespace kelm
