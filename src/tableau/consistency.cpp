@@ -1,5 +1,6 @@
 #include "tableau/consistency.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,22 @@ Keys keysOf(Prop p) {
 // proportion to the set's size, where comparing every pair would take its
 // square (a deep formula makes sets of thousands of members).
 bool computeConsistent(const PropSet& s) {
+  // A small set, as most sets that open a state are, compares its members'
+  // keys pairwise, in the order the table would meet them.
+  constexpr std::size_t kSmall = 8;
+  if (s.size() <= kSmall) {
+    std::array<Keys, kSmall> keys;
+    for (std::size_t i = 0; i < s.size(); ++i) keys[i] = keysOf(s.members()[i]);
+    for (std::size_t j = 0; j < s.size(); ++j) {
+      const Prop y = s.members()[j];
+      if (y == PFalse) return false;
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        const Prop x = s.members()[i];
+        if (keys[i].formula == keys[j].complement && !x.same(y) && x == compl_(y)) return false;
+      }
+    }
+    return true;
+  }
   struct Slot {
     std::uint64_t key;
     const PropNode* member;  // null: free

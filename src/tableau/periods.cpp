@@ -67,9 +67,13 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
   // also listed by hash, the first one of each cprops when it is met again.
-  if (byCprops_.push(content.cprops, static_cast<std::uint32_t>(x3))) return std::nullopt;
-  const DenseLists::Positions sameCprops = byCprops_.find(content.cprops);  // x3 last
-  if (sameCprops.size() == 2) occurrences_.push(hashOf(path_[sameCprops[0]].content), sameCprops[0]);
+  if (content.cprops >= byCprops_.size()) byCprops_.resize(content.cprops + 1 + byCprops_.size() / 2);
+  Held& held = byCprops_[content.cprops];
+  if (held.count++ == 0) {
+    held.first = static_cast<std::uint32_t>(x3);
+    return std::nullopt;
+  }
+  if (held.count == 2) occurrences_.push(hashOf(path_[held.first].content), held.first);
   occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
   // The entries of one content stand in ascending order in its list, x3
   // last; the entries of other contents of the same hash may not.
@@ -91,12 +95,12 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
 
 void PeriodDetector::pop() {
   const Content content = path_.back().content;
-  const DenseLists::Positions sameCprops = byCprops_.find(content.cprops);  // the last entry last
-  if (sameCprops.size() >= 2) {
+  Held& held = byCprops_[content.cprops];
+  if (held.count >= 2) {
     occurrences_.pop(hashOf(content));
-    if (sameCprops.size() == 2) occurrences_.pop(hashOf(path_[sameCprops[0]].content));
+    if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));
   }
-  byCprops_.pop(content.cprops);
+  --held.count;
   path_.pop_back();
 }
 

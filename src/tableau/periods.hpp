@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -90,7 +91,12 @@ class PeriodDetector {
   std::uint64_t rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const;
 
   std::vector<Entry> path_;
-  DenseLists byCprops_;        // cprops id -> path indices
+  // The entries of one cprops on the path: how many, and the first.
+  struct Held {
+    std::uint32_t count = 0;
+    std::uint32_t first = 0;
+  };
+  std::deque<Held> byCprops_;  // by set id; grows without moving what it holds
   PositionLists occurrences_;  // content hash -> path indices, of the cprops held more than once
 };
 
