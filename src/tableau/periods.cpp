@@ -76,7 +76,9 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   if (held.count == 2) occurrences_.push(hashOf(path_[held.first].content), held.first);
   occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
   // The entries of one content stand in ascending order in its list, x3
-  // last; the entries of other contents of the same hash may not.
+  // last; the entries of other contents of the same hash may not, so only
+  // this content's entries decide where to stop: both tests below fail for
+  // every entry before one that fails them.
   const PositionLists::Positions seen = occurrences_.find(contentHash);
   std::size_t tried = 0;
   for (auto it = seen.rbegin() + 1; it != seen.rend() && tried < kCandidates; ++it) {
