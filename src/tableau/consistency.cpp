@@ -1,5 +1,6 @@
 #include "tableau/consistency.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,18 +15,19 @@ bool notContra(Prop a, Prop b) { return a != compl_(b) && b != compl_(a); }
 namespace {
 
 // The equality key of a formula and that of its complement, kept by formula
-// id: the test reads both for every member of every set it meets.
+// id: the test reads both for every member of every set it meets. Both keys
+// have their lowest bit set, so that 0 stands for not yet known; equal
+// formulas still have equal keys.
 struct Keys {
   std::uint64_t formula = 0;
   std::uint64_t complement = 0;
-  bool known = false;
 };
 
 Keys keysOf(Prop p) {
   static std::vector<Keys> byFormula;
   if (p.id() >= byFormula.size()) byFormula.resize(p.id() + 1 + byFormula.size() / 2);
   Keys& keys = byFormula[p.id()];
-  if (!keys.known) keys = Keys{formulaEqualityKey(p), negationEqualityKey(p), true};
+  if (keys.formula == 0) keys = Keys{formulaEqualityKey(p) | 1U, negationEqualityKey(p) | 1U};
   return keys;
 }
 
@@ -36,7 +38,23 @@ Keys keysOf(Prop p) {
 // the comparison: with the members in a table by key, the test takes time in
 // proportion to the set's size, where comparing every pair would take its
 // square (a deep formula makes sets of thousands of members).
-bool computeConsistent(PropSet s) {
+bool computeConsistent(const PropSet& s) {
+  // A small set, as most sets that open a state are, compares its members'
+  // keys pairwise, in the order the table would meet them.
+  constexpr std::size_t kSmall = 8;
+  if (s.size() <= kSmall) {
+    std::array<Keys, kSmall> keys;
+    for (std::size_t i = 0; i < s.size(); ++i) keys[i] = keysOf(s.members()[i]);
+    for (std::size_t j = 0; j < s.size(); ++j) {
+      const Prop y = s.members()[j];
+      if (y == PFalse) return false;
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        const Prop x = s.members()[i];
+        if (keys[i].formula == keys[j].complement && !x.same(y) && x == compl_(y)) return false;
+      }
+    }
+    return true;
+  }
   struct Slot {
     std::uint64_t key;
     const PropNode* member;  // null: free
@@ -79,7 +97,7 @@ PerSetCache<std::int8_t>& knownAnswers() {
 // The members of s that are not members of base, when base is a subset of
 // s; null when it is not. Both lists ascend in one order, so a pass
 // comparing identities alone tells them apart.
-const std::vector<Prop>* membersBeyond(PropSet base, PropSet s) {
+const std::vector<Prop>* membersBeyond(const PropSet& base, const PropSet& s) {
   static std::vector<Prop> added;  // reused: a test per new set
   added.clear();
   const Prop* next = base.begin();
@@ -96,7 +114,7 @@ const std::vector<Prop>* membersBeyond(PropSet base, PropSet s) {
 // beyond it (`added`) can clash. A pair x, y clashes when x equals the
 // complement of y; equal formulas have equal keys, so the complement is made
 // only for the members whose key is that of the other's complement.
-bool consistentBeyond(const std::vector<Prop>& added, PropSet s) {
+bool consistentBeyond(const std::vector<Prop>& added, const PropSet& s) {
   struct Keyed {
     Prop formula;
     Keys keys;
@@ -120,25 +138,25 @@ bool consistentBeyond(const std::vector<Prop>& added, PropSet s) {
 
 }  // namespace
 
-bool consistentSet(PropSet s) {
-  PerSetCache<std::int8_t>& known = knownAnswers();
-  if (known[s] < 0) known[s] = computeConsistent(s) ? 1 : 0;
-  return known[s] == 1;
+bool consistentSet(const PropSet& s) {
+  std::int8_t& answer = knownAnswers()[s];  // a fact's place stays valid
+  if (answer < 0) answer = computeConsistent(s) ? 1 : 0;
+  return answer == 1;
 }
 
 bool consistentLastNode(const Branch& branch) {
-  // A child holds its parent's formulas, which were found consistent before
-  // the parent was expanded: only its new members need the test.
   const BranchLink& last = branch.lastLink();
-  const PropSet s = last.formulas;
+  const PropSet& s = last.formulas;
   PerSetCache<std::int8_t>& known = knownAnswers();
-  if (known[s] >= 0 || !last.parent) return consistentSet(s);
-  const PropSet& base = last.parent->formulas;
-  if (known[base] != 1) return consistentSet(s);
-  const std::vector<Prop>* added = membersBeyond(base, s);
-  if (added == nullptr) return consistentSet(s);
-  known[s] = consistentBeyond(*added, s) ? 1 : 0;
-  return known[s] == 1;
+  std::int8_t& answer = known[s];  // a fact's place stays valid
+  if (answer < 0) {
+    // A child holds its parent's formulas, which were found consistent before
+    // the parent was expanded: only its new members need the test.
+    const std::vector<Prop>* added =
+        last.parent && known[last.parent->formulas] == 1 ? membersBeyond(last.parent->formulas, s) : nullptr;
+    answer = (added != nullptr ? consistentBeyond(*added, s) : computeConsistent(s)) ? 1 : 0;
+  }
+  return answer == 1;
 }
 
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches) {

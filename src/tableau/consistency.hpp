@@ -22,7 +22,7 @@ T primRecSet(F f, T z, std::span<const Prop> xs) {
 }
 
 // No member equals PFalse and no two members contradict each other.
-bool consistentSet(PropSet s);
+bool consistentSet(const PropSet& s);
 bool consistentLastNode(const Branch& branch);
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches);
 std::vector<Branch> removeSatBranches(const std::vector<Branch>& branches);

@@ -119,7 +119,7 @@ std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{})
 
 std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
 
-PropSet event(PropSet s) {
+PropSet event(const PropSet& s) {
   // The inner nullopt stands for the set itself, which must not hold itself.
   using Known = std::optional<std::optional<PropSet>>;
   static PerSetCache<Known>& cache = *new PerSetCache<Known>(std::nullopt);

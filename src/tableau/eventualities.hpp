@@ -16,7 +16,7 @@ Prop compl_(Prop f);
 std::vector<Prop> ev(Prop f);
 std::vector<Prop> alw(Prop f);
 // All eventualities of the members of s.
-PropSet event(PropSet s);
+PropSet event(const PropSet& s);
 // (pending, selected): the least eventuality of `event` s that is itself a
 // member of s is selected, the others are pending.
 std::pair<PropSet, PropSet> select_init(PropSet s);

@@ -15,16 +15,8 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 }
 
 void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
-  const TableauNode& n = branch.last();
-  // The least formula still to process that is not elementary, if any.
-  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) {
-    out.push_back(branch.extended(unnext(n)));
-    return;
-  }
-  // The pursued eventuality goes first while it is still to be expanded.
-  const Prop f = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
-  appendCombined(f, branch, solveSel(n.eventualies, n.selected, f, n.cprops), out);
+  const Continuations continuations(branch);
+  for (std::size_t i = 0; i < continuations.size(); ++i) out.push_back(continuations.at(i));
 }
 
 namespace {
@@ -32,11 +24,13 @@ namespace {
 // The members of `base` except the one at `dropped` (a place in base, or
 // null), with the members of `added` that `keep` accepts, as a set. A child
 // adds few members to its parent's sets: the ranges of base between their
-// places are copied whole, and no set is made on the way.
+// places are copied whole, and no set is made on the way. A child that adds
+// nothing new keeps base itself, without looking it up again.
 template <class Keep>
-PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
+PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
   static std::vector<Prop> members;  // reused: two sets per child
   members.clear();
+  bool grown = false;
   const auto copy = [dropped](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       members.insert(members.end(), first, dropped);
@@ -51,16 +45,32 @@ PropSet mergedSet(PropSet base, const Prop* dropped, PropSet added, Keep keep) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
     copy(from, at);
     from = at;
-    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
+    if (at == base.end() || !at->same(p) || at == dropped) {
+      members.push_back(p);
+      grown = true;
+    }
   }
+  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
   return internSorted(members);
 }
 
 // The place of p in s, or null.
-const Prop* placeOf(Prop p, PropSet s) {
+const Prop* placeOf(Prop p, const PropSet& s) {
   const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   return at != s.end() && at->same(p) ? at : nullptr;
+}
+
+// The child of expanding f on `branch`, given the children's props and the
+// branch's formulas with f.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
+  const TableauNode& last = branch.last();
+  // Its cprops: the parent's less f, with the new formulas not expanded already.
+  PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
+                             [&last](Prop p) { return !member(p, last.props); });
+  // Its formulas: its parent's, f and its new ones.
+  return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
+                         mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; }));
 }
 
 }  // namespace
@@ -72,18 +82,25 @@ std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<
 }
 
 void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
-  const TableauNode& last = branch.last();
-  const PropSet props = insert(f, last.props);
-  const Prop* expanded = placeOf(f, last.cprops);
-  // A child's formulas are its parent's, f and the child's new ones.
+  const PropSet props = insert(f, branch.last().props);
   const PropSet formulas = insert(f, branch.lastLink().formulas);
-  for (const ChildTuple& child : children) {
-    // Its cprops: the parent's less f, with the new formulas not expanded already.
-    const PropSet cprops =
-        mergedSet(last.cprops, expanded, child.newFormulas, [&last](Prop p) { return !member(p, last.props); });
-    out.push_back(branch.extended(TableauNode{props, cprops, child.newSelected, child.newEventualies, child.rule},
-                                  mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; })));
-  }
+  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, child));
+}
+
+Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expanded_(PTrue) {
+  const TableauNode& n = branch_.last();
+  // The least formula still to process that is not elementary, if any.
+  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (leastNonElementary == n.cprops.end()) return;
+  // The pursued eventuality goes first while it is still to be expanded.
+  expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
+  props_ = insert(expanded_, n.props);
+}
+
+Branch Continuations::at(std::size_t index) const {
+  if (expanded_.same(PTrue)) return branch_.extended(unnext(branch_.last()));
+  return combined(expanded_, branch_, props_, insert(expanded_, branch_.lastLink().formulas), children_[index]);
 }
 
 TableauNode unnext(const TableauNode& node) {
@@ -91,7 +108,10 @@ TableauNode unnext(const TableauNode& node) {
   next.clear();
   for (Prop p : node.cprops)
     if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
-  const PropSet formulas = fromList(next);
+  // The operands come in ascending order unless simplifying reordered them.
+  const bool ascending =
+      std::adjacent_find(next.begin(), next.end(), [](Prop a, Prop b) { return !(a < b); }) == next.end();
+  PropSet formulas = ascending ? internSorted(next) : fromList(next);
   const PropSet eventualities = event(formulas);
   const Rule rule{Rule::Kind::Unnext, PTrue};
   // A postponed eventuality is carried across the step as its simplified
@@ -101,16 +121,17 @@ TableauNode unnext(const TableauNode& node) {
     if (isNext(carrier)) {
       const Prop carried = simplifyFormula(carrier.operand());
       if (isEv(carried)) {
-        const PropSet selected = singleton(carried);
-        return TableauNode{empty(), formulas, selected, difference(eventualities, selected), rule};
+        PropSet selected = singleton(carried);
+        PropSet pending = difference(eventualities, selected);
+        return TableauNode{empty(), std::move(formulas), std::move(selected), std::move(pending), rule};
       }
     }
   }
-  const auto [pending, selected] = chooseEventuality(eventualities, formulas);
-  return TableauNode{empty(), formulas, selected, pending, rule};
+  auto [pending, selected] = chooseEventuality(eventualities, formulas);
+  return TableauNode{empty(), std::move(formulas), std::move(selected), std::move(pending), rule};
 }
 
-std::pair<PropSet, PropSet> chooseEventuality(PropSet eventualities, PropSet nextFormulas) {
+std::pair<PropSet, PropSet> chooseEventuality(const PropSet& eventualities, const PropSet& nextFormulas) {
   if (null(eventualities)) return {empty(), empty()};
   const PropSet candidates = intersection(eventualities, nextFormulas);
   if (null(candidates)) return {eventualities, empty()};

@@ -14,6 +14,29 @@ namespace kelm {
 std::vector<Branch> splitTemp(const Branch& branch);
 // The same continuations appended to `out`.
 void appendContinuations(const Branch& branch, std::vector<Branch>& out);
+
+// The same continuations, each made when asked for: a depth-first search
+// makes a sibling only when it reaches it (never, when it stops or finds its
+// model first), and can give a failed one back before it makes the next. The
+// choice of the rule and the sets that all the continuations share are made
+// at once.
+class Continuations {
+ public:
+  explicit Continuations(Branch branch);
+
+  // The branch continued.
+  const Branch& branch() const { return branch_; }
+  std::size_t size() const { return expanded_.same(PTrue) ? 1 : children_.size(); }
+  // The continuation at `index`, in the order of splitTemp.
+  Branch at(std::size_t index) const;
+
+ private:
+  Branch branch_;
+  Prop expanded_;  // PTrue, which is elementary, for the temporal step
+  PropSet props_;  // the continuations' props
+  std::vector<ChildTuple> children_;
+};
+
 // The branch with the child node of each tuple appended, in order.
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children);
 // The same branches appended to `out`.
@@ -21,6 +44,6 @@ void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>&
 // The first node of the next state.
 TableauNode unnext(const TableauNode& node);
 // (pending, selected) for the first node of a new state.
-std::pair<PropSet, PropSet> chooseEventuality(PropSet eventualities, PropSet nextFormulas);
+std::pair<PropSet, PropSet> chooseEventuality(const PropSet& eventualities, const PropSet& nextFormulas);
 
 }  // namespace kelm

@@ -17,6 +17,20 @@ std::uint64_t hashOf(const Content& c) {
 
 constexpr std::uint64_t kHashBase = 0x100000001B3ULL;
 
+// kHashBase to the power n (modulo 2^64), asked only for candidate periods.
+std::uint64_t hashBasePower(std::size_t n) {
+  std::uint64_t power = 1;
+  for (std::uint64_t factor = kHashBase; n != 0; n >>= 1U, factor *= factor)
+    if ((n & 1U) != 0) power *= factor;
+  return power;
+}
+
+// A slack as an entry keeps it: every period is shorter than 2^32 nodes, so
+// a larger slack compares with each like kNoSibling.
+std::uint32_t savedSlack(std::size_t slack) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(slack, UINT32_MAX));
+}
+
 // How many earlier occurrences of a content are tried as the start of the
 // last period; a content repeated more often within one period is left to
 // the other contents of that period.
@@ -27,14 +41,15 @@ Content contentOf(const TableauNode& node) {
   return Content{node.props.id(), node.cprops.id(), node.selected.id(), node.eventualies.id()};
 }
 
-std::uint64_t PeriodDetector::rangeHash(std::size_t from, std::size_t to) const {
+std::uint64_t PeriodDetector::rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const {
   const std::uint64_t before = from == 0 ? 0 : path_[from - 1].prefixHash;
-  return path_[to - 1].prefixHash - before * powers_[to - from];
+  return path_[to - 1].prefixHash - before * power;
 }
 
 bool PeriodDetector::samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const {
-  if (rangeHash(x1, x2) != rangeHash(x2, x3)) return false;
   const std::size_t length = x2 - x1;
+  const std::uint64_t power = hashBasePower(length);
+  if (rangeHash(x1, x2, power) != rangeHash(x2, x3, power)) return false;
   for (std::size_t i = 0; i < length; ++i)
     if (path_[x1 + i].content != path_[x2 + i].content || path_[x2 + i + 1].siblingSlack < length) return false;
   return true;
@@ -46,21 +61,33 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   const std::uint64_t contentHash = hashOf(content);
   const std::size_t x3 = path_.size();
   const std::uint64_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(Entry{content, contentHash, node.position, previousHash * kHashBase + contentHash, siblingSlack,
-                        version});
-  if (powers_.size() <= path_.size()) powers_.push_back(powers_.back() * kHashBase);
+  path_.push_back(Entry{content, previousHash * kHashBase + contentHash, version,
+                        static_cast<std::uint32_t>(node.position), savedSlack(siblingSlack)});
 
-  // One probe when the content is new to the path, the common case.
-  if (occurrences_.push(contentHash, static_cast<std::uint32_t>(x3))) return std::nullopt;
-  const PositionLists::Positions seen = occurrences_.find(contentHash);  // x3 last
+  // A content new to the path is found by its cprops, in a table indexed by
+  // the set's id, the common case. The contents of the cprops met again are
+  // also listed by hash, the first one of each cprops when it is met again.
+  if (content.cprops >= byCprops_.size()) byCprops_.resize(content.cprops + 1 + byCprops_.size() / 2);
+  Held& held = byCprops_[content.cprops];
+  if (held.count++ == 0) {
+    held.first = static_cast<std::uint32_t>(x3);
+    return std::nullopt;
+  }
+  if (held.count == 2) occurrences_.push(hashOf(path_[held.first].content), held.first);
+  occurrences_.push(contentHash, static_cast<std::uint32_t>(x3));
+  // The entries of one content stand in ascending order in its list, x3
+  // last; the entries of other contents of the same hash may not, so only
+  // this content's entries decide where to stop: both tests below fail for
+  // every entry before one that fails them.
+  const PositionLists::Positions seen = occurrences_.find(contentHash);
   std::size_t tried = 0;
   for (auto it = seen.rbegin() + 1; it != seen.rend() && tried < kCandidates; ++it) {
     const std::size_t x2 = *it;
+    if (!(path_[x2].content == content)) continue;  // another content of the same hash
     // The failed sets only change, never return: an earlier X2 cannot help.
     if (path_[x2].version != version) break;
     const std::size_t length = x3 - x2;
     if (x2 < length) break;
-    if (!(path_[x2].content == content)) continue;  // another content of the same hash
     ++tried;
     const std::size_t x1 = x2 - length;
     if (path_[x1].content == content && samePeriod(x1, x2, x3)) return Period{path_[x1].position, length};
@@ -69,7 +96,13 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
 }
 
 void PeriodDetector::pop() {
-  occurrences_.pop(path_.back().contentHash);
+  const Content content = path_.back().content;
+  Held& held = byCprops_[content.cprops];
+  if (held.count >= 2) {
+    occurrences_.pop(hashOf(content));
+    if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));
+  }
+  --held.count;
   path_.pop_back();
 }
 

@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -77,20 +78,26 @@ class PeriodDetector {
   void pop();
 
  private:
+  // Kept small: the path holds one entry per node of the branch followed.
   struct Entry {
     Content content;
-    std::uint64_t contentHash;
-    std::size_t position;
-    std::uint64_t prefixHash;  // rolling hash of the contents up to here
-    std::size_t siblingSlack;
+    std::uint64_t prefixHash;    // rolling hash of the contents up to here
     std::uint64_t version;
+    std::uint32_t position;      // the node's branch position
+    std::uint32_t siblingSlack;  // kNoSibling and slacks past any period length saturate
   };
   bool samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const;
-  std::uint64_t rangeHash(std::size_t from, std::size_t to) const;  // path indices [from, to)
+  // The hash of path indices [from, to), given the hash base to the power to - from.
+  std::uint64_t rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const;
 
   std::vector<Entry> path_;
-  std::vector<std::uint64_t> powers_{1};
-  PositionLists occurrences_;  // content hash -> path indices
+  // The entries of one cprops on the path: how many, and the first.
+  struct Held {
+    std::uint32_t count = 0;
+    std::uint32_t first = 0;
+  };
+  std::deque<Held> byCprops_;  // by set id; grows without moving what it holds
+  PositionLists occurrences_;  // content hash -> path indices, of the cprops held more than once
 };
 
 // The bookkeeping of a depth-first walk without failed sets (the walks over

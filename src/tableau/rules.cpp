@@ -21,32 +21,32 @@ std::optional<Prop> firstEventuality(std::span<const Prop> props) {
 
 // The first eventuality, ascending, among the members of cprops other than f:
 // the first of `rest` without making the set.
-std::optional<Prop> firstEventualityBeside(Prop f, PropSet cprops) {
+std::optional<Prop> firstEventualityBeside(Prop f, const PropSet& cprops) {
   for (Prop p : cprops)
     if (isEv(p) && !p.same(f)) return p;
   return std::nullopt;
 }
 
 // The child that adds `formulas` and pursues `pursued`, if any.
-ChildTuple pursuing(PropSet formulas, std::optional<Prop> pursued, PropSet eventualies, Rule rule) {
+ChildTuple pursuing(const PropSet& formulas, std::optional<Prop> pursued, const PropSet& eventualies, Rule rule) {
   if (!pursued) return {formulas, empty(), eventualies, rule};
   return {formulas, singleton(*pursued), delete_(*pursued, eventualies), rule};
 }
 
 }  // namespace
 
-ChildTuple selChild(const std::vector<Prop>& newFormulas, PropSet rest, PropSet eventualies, Rule rule) {
+ChildTuple selChild(const std::vector<Prop>& newFormulas, const PropSet& rest, const PropSet& eventualies, Rule rule) {
   std::optional<Prop> pursued = firstEventuality(newFormulas);
   if (!pursued) pursued = firstEventuality(rest.members());
   return pursuing(fromList(newFormulas), pursued, eventualies, rule);
 }
 
-PropSet context(PropSet rest) {
+PropSet context(const PropSet& rest) {
   const auto [always, others] = partition(isAlw, rest);
   return difference(others, map(alwKernel, always));
 }
 
-Prop negContext(PropSet n) {
+Prop negContext(const PropSet& n) {
   if (null(n)) return PFalse;
   const auto members = n.members();
   Prop c = compl_(members.back());
@@ -137,7 +137,8 @@ const Row& cachedRow(Prop f) {
 
 // The children of a row: `selChild` when nothing is selected, otherwise the
 // kept child that passes the selection and the pending set on unchanged.
-std::vector<ChildTuple> rowChildren(const Row& row, PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
+std::vector<ChildTuple> rowChildren(const Row& row, const PropSet& eventualies, const PropSet& selected, Prop f,
+                                    const PropSet& cprops) {
   std::vector<ChildTuple> children;
   children.reserve(row.alternatives.size());
   if (row.kept || !null(selected)) {
@@ -159,7 +160,7 @@ std::vector<ChildTuple> rowChildren(const Row& row, PropSet eventualies, PropSet
 
 // The two children of the pursued eventuality: the first fulfils it now, the
 // second defers it as Next D and pursues that into the next state.
-std::vector<ChildTuple> pursuedChildren(PropSet eventualies, PropSet rest, Prop fulfilling,
+std::vector<ChildTuple> pursuedChildren(const PropSet& eventualies, const PropSet& rest, Prop fulfilling,
                                         std::vector<Prop> deferring, Prop deferred, Rule rule) {
   const Prop carrier = Next(deferred);
   deferring.push_back(carrier);
@@ -170,10 +171,11 @@ std::vector<ChildTuple> pursuedChildren(PropSet eventualies, PropSet rest, Prop 
 // The children when f is the pursued eventuality, or none. The pursued test
 // is set equality with one member on each side, in the operand order of each
 // row: f first for Eventually, the selected formula first otherwise.
-std::optional<std::vector<ChildTuple>> pursuedRow(PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
+std::optional<std::vector<ChildTuple>> pursuedRow(const PropSet& eventualies, const PropSet& selected, Prop f,
+                                                   const PropSet& cprops) {
   if (selected.size() != 1) return std::nullopt;
   const Prop chosen = *selected.begin();
-  const auto deferredContext = [](PropSet rest) { return negContext(context(rest)); };
+  const auto deferredContext = [](const PropSet& rest) { return negContext(context(rest)); };
   if (f.kind() == Kind::Eventually && f == chosen) {
     const Prop p = f.operand();
     const PropSet rest = delete_(f, cprops);
@@ -214,7 +216,7 @@ std::optional<Prop> rewritten(Prop f) {
 
 }  // namespace
 
-std::vector<ChildTuple> solveSel(PropSet eventualies, PropSet selected, Prop f, PropSet cprops) {
+std::vector<ChildTuple> solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
   if (auto children = pursuedRow(eventualies, selected, f, cprops)) return std::move(*children);
   if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, delete_(f, cprops));
   return rowChildren(cachedRow(f), eventualies, selected, f, cprops);

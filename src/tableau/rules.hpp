@@ -17,13 +17,13 @@ struct ChildTuple {
 };
 
 // The children of expanding f, in the order of the rule's alternatives.
-std::vector<ChildTuple> solveSel(PropSet eventualies, PropSet selected, Prop f, PropSet cprops);
+std::vector<ChildTuple> solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops);
 // The child maker used when nothing is selected: selects the first
 // eventuality of newFormulas followed by the members of rest.
-ChildTuple selChild(const std::vector<Prop>& newFormulas, PropSet rest, PropSet eventualies, Rule rule);
+ChildTuple selChild(const std::vector<Prop>& newFormulas, const PropSet& rest, const PropSet& eventualies, Rule rule);
 // The formulas of rest that count for the context formula.
-PropSet context(PropSet rest);
+PropSet context(const PropSet& rest);
 // PFalse for no formula, else the right-nested Or of the complements.
-Prop negContext(PropSet n);
+Prop negContext(const PropSet& n);
 
 }  // namespace kelm

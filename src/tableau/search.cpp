@@ -88,17 +88,19 @@ class FailedList {
   std::uint64_t version_ = 0;
 };
 
-// The branches still to try under one branch whose descent is in progress:
-// the places [next, end) of the search's list of pending branches, which
-// holds the branches of every descent in progress, the deepest last.
+// The branches still to try under one branch whose descent is in progress,
+// [next, end) of its continuations or, for the descent that starts the
+// search, of the branches given to it. The continuations are made one at a
+// time as they are tried, from the search's list of the continuations of
+// the descents that have some left (the deepest last), so that a descent
+// whose continuations are all taken keeps no more than this.
 struct Descent {
-  std::size_t begin = 0;
-  std::size_t next = 0;
-  std::size_t end = 0;
-  std::size_t mark = 0;   // the failed list as the descent found it
-  PropSet owner;          // the formulas of the branch descended from
-  bool hasOwner = false;  // false for the branches given to the search
+  std::uint32_t next = 0;
+  std::uint32_t end = 0;
+  std::size_t mark = 0;                   // the failed list as the descent found it
   std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
+  PropSet owner;                          // the formulas of the branch descended from
+  bool hasOwner = false;                  // false for the branches given to the search
 };
 
 
@@ -139,12 +141,12 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 }  // namespace
 
 // What a search holds between two runs: the failed list, the descents in
-// progress over one list of pending branches, the period detector, and the
-// branch whose work was counted when the last run reached its bound.
+// progress, the period detector, and the branch whose work was counted when
+// the last run reached its bound.
 struct ModelSearcher::State {
   State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
-      : options(searchOptions), known(failed), pending(branches), loopWorkBefore(loopTestWork()) {
-    stack.push_back(Descent{0, 0, pending.size(), 0, empty(), false, kNoSibling});
+      : options(searchOptions), known(failed), given(branches), loopWorkBefore(loopTestWork()) {
+    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling, empty(), false});
   }
 
   ModelSearch finish(ModelSearch::Outcome outcome) {
@@ -158,14 +160,21 @@ struct ModelSearcher::State {
     return finish(outcome);
   }
 
-  // Takes the next branch to judge, the last one taken of the deepest
-  // descent, and counts its work; false when every descent has ended.
+  // Takes the next branch to judge, the next one of the deepest descent, and
+  // counts its work; false when every descent has ended.
   bool takeNextBranch() {
     while (!stack.empty()) {
       Descent& top = stack.back();
       if (top.next < top.end) {
         ++result.stats.branchesExamined;
-        branchWork += pending[top.next++].lastLink().formulas.size() + kBranchWork;
+        if (!top.hasOwner) {
+          current = given[top.next];
+        } else {
+          current = open.back().at(top.next);
+          if (top.next + 1 == top.end) open.pop_back();
+        }
+        ++top.next;
+        branchWork += current->lastLink().formulas.size() + kBranchWork;
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.
@@ -174,15 +183,13 @@ struct ModelSearcher::State {
         known.add(top.owner);
         if (options.detectPeriods) detector.pop();
       }
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(top.begin), pending.end());
       stack.pop_back();
     }
     return false;
   }
 
   // Judges one branch of the deepest descent: the outcome when it ends the
-  // search, else nothing (the branch failed, or its children joined the
-  // pending list).
+  // search, else nothing (the branch failed, or its descent begins).
   std::optional<ModelSearch::Outcome> judge(const Branch& b) {
     Descent& top = stack.back();
     const PropSet& s = b.lastLink().formulas;
@@ -217,9 +224,9 @@ struct ModelSearcher::State {
         return std::nullopt;
       }
     }
-    const std::size_t first = pending.size();
-    appendContinuations(b, pending);
-    stack.push_back(Descent{first, first, pending.size(), known.mark(), s, true, kNoSibling});
+    const auto count = static_cast<std::uint32_t>(open.emplace_back(b).size());
+    if (count == 0) open.pop_back();
+    stack.push_back(Descent{0, count, known.mark(), kNoSibling, s, true});
     return std::nullopt;
   }
 
@@ -233,8 +240,10 @@ struct ModelSearcher::State {
       result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
       if (result.stats.work > workLimit) return finish(ModelSearch::Outcome::GaveUp);
       taken = false;
-      // A copy: judging it may add to the pending list.
-      const Branch b = pending[stack.back().next - 1];
+      // Judged and given back: a branch that fails goes at once, and one
+      // that is expanded stays with its continuations.
+      const Branch b = std::move(*current);
+      current.reset();
       if (const std::optional<ModelSearch::Outcome> outcome = judge(b)) return end(*outcome);
     }
   }
@@ -243,8 +252,10 @@ struct ModelSearcher::State {
   ModelSearch result;
   FailedList known;
   PeriodDetector detector;
-  std::vector<Branch> pending;
+  const std::vector<Branch> given;
   std::vector<Descent> stack;
+  std::vector<Continuations> open;  // of the descents with continuations left, the deepest last
+  std::optional<Branch> current;  // the branch taken last
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;
   bool taken = false;  // a branch taken and counted, not yet judged

@@ -40,7 +40,8 @@ std::string show(const TableauNode& node) {
          "\n Selected:" + showList(toList(node.selected), "") + "\n\n";
 }
 
-Branch::Branch(TableauNode root) : last_(std::make_shared<const BranchLink>(std::move(root), nullptr)) {}
+Branch::Branch(TableauNode root)
+    : last_(std::make_shared<const BranchLink>(std::move(root), nullptr, nodeFormulas(root))) {}
 
 const TableauNode& Branch::last() const { return last_->node; }
 
@@ -53,23 +54,22 @@ std::vector<const TableauNode*> Branch::nodes() const {
   return out;
 }
 
+// (make_shared forwards `next` as a reference: nodeFormulas reads it before
+// the link takes it.)
 Branch Branch::extended(TableauNode next) const {
-  return Branch(std::make_shared<const BranchLink>(std::move(next), last_));
+  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, nodeFormulas(next)));
 }
 
 Branch Branch::extended(TableauNode next, PropSet formulas) const {
-  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, formulas));
+  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, std::move(formulas)));
 }
 
 Branch Branch::parent() const { return Branch(last_->parent); }
 
-BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up)
-    : BranchLink(n, std::move(up), nodeFormulas(n)) {}
-
 BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas)
     : node(std::move(n)),
       parent(std::move(up)),
-      formulas(knownFormulas),
+      formulas(std::move(knownFormulas)),
       position(parent ? parent->position + 1 : 0),
       lastStateStart(!parent || null(node.props) ? position : parent->lastStateStart) {}
 

@@ -89,7 +89,6 @@ struct BranchLink {
   mutable const BranchLink* earliestCovering = nullptr;
   mutable bool earliestCoveringKnown = false;
 
-  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up);
   BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas);
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;

@@ -75,6 +75,8 @@ TEST(ConsistentSet, AgreesWithEveryPairOnRandomSets) {
     const Prop f = oracle::randomFormula(rng, shape);
     std::vector<Prop> members{f, oracle::randomFormula(rng, shape)};
     if (i % 4 != 0) members.push_back(negation(f));
+    // Small sets and larger ones, which the test looks up in a table.
+    for (int extra = 6 * (i % 3); extra > 0; --extra) members.push_back(oracle::randomFormula(rng, shape));
     const PropSet s = fromList(members);
     const bool expected = consistentByEveryPair(s);
     ASSERT_EQ(consistentSet(s), expected) << text(s);
