@@ -130,7 +130,7 @@ class PathIndex {
   std::uint64_t serials_ = 0;
   std::vector<std::uint64_t> stateReading_{0};  // before each position: the work of reading the states before it
   std::vector<Holding> holdings_;
-  std::shared_ptr<const BranchLink> top_;  // keeps the branch held alive
+  LinkRef top_;  // keeps the branch held alive
   std::vector<const BranchLink*> missing_;
   ClosureMoves closures_;  // at the closure of the last first-seen node
   std::vector<std::uint32_t> opened_;

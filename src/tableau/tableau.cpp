@@ -40,8 +40,10 @@ std::string show(const TableauNode& node) {
          "\n Selected:" + showList(toList(node.selected), "") + "\n\n";
 }
 
-Branch::Branch(TableauNode root)
-    : last_(std::make_shared<const BranchLink>(std::move(root), nullptr, nodeFormulas(root))) {}
+Branch::Branch(TableauNode root) {
+  PropSet formulas = nodeFormulas(root);
+  last_ = LinkRef(new BranchLink(std::move(root), LinkRef(), std::move(formulas)));
+}
 
 const TableauNode& Branch::last() const { return last_->node; }
 
@@ -54,19 +56,18 @@ std::vector<const TableauNode*> Branch::nodes() const {
   return out;
 }
 
-// (make_shared forwards `next` as a reference: nodeFormulas reads it before
-// the link takes it.)
 Branch Branch::extended(TableauNode next) const {
-  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, nodeFormulas(next)));
+  PropSet formulas = nodeFormulas(next);
+  return extended(std::move(next), std::move(formulas));
 }
 
 Branch Branch::extended(TableauNode next, PropSet formulas) const {
-  return Branch(std::make_shared<const BranchLink>(std::move(next), last_, std::move(formulas)));
+  return Branch(LinkRef(new BranchLink(std::move(next), last_, std::move(formulas))));
 }
 
 Branch Branch::parent() const { return Branch(last_->parent); }
 
-BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas)
+BranchLink::BranchLink(TableauNode n, LinkRef up, PropSet knownFormulas)
     : node(std::move(n)),
       parent(std::move(up)),
       formulas(std::move(knownFormulas)),
@@ -76,8 +77,8 @@ BranchLink::BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, Prop
 BranchLink::~BranchLink() {
   // Release a long chain link by link instead of by nested destructor calls,
   // which would need stack in proportion to the branch's length.
-  std::shared_ptr<const BranchLink> up = std::move(parent);
-  while (up && up.use_count() == 1) up = std::move(up->parent);
+  LinkRef up = std::move(parent);
+  while (up && up.sole()) up = std::move(up->parent);
 }
 
 }  // namespace kelm

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula/prop_set.hpp"
@@ -53,6 +54,33 @@ std::string show(const TableauNode& node);
 
 struct BranchLink;
 
+// A counted handle to a link: the link lives while a handle to it does. The
+// engine runs on one thread, so the count is a plain one (a shared pointer's
+// atomic count would cost a locked instruction at every copy).
+class LinkRef {
+ public:
+  LinkRef() = default;
+  // Takes a newly made link, which no handle holds yet.
+  explicit LinkRef(const BranchLink* made) noexcept;
+  LinkRef(const LinkRef& other) noexcept;
+  LinkRef(LinkRef&& other) noexcept : link_(std::exchange(other.link_, nullptr)) {}
+  LinkRef& operator=(const LinkRef& other) noexcept;
+  LinkRef& operator=(LinkRef&& other) noexcept;
+  ~LinkRef() { drop(); }
+
+  const BranchLink* get() const { return link_; }
+  const BranchLink* operator->() const { return link_; }
+  const BranchLink& operator*() const { return *link_; }
+  explicit operator bool() const { return link_ != nullptr; }
+  // Whether this is the link's only handle.
+  bool sole() const;
+
+ private:
+  void drop() noexcept;
+
+  const BranchLink* link_ = nullptr;
+};
+
 class Branch {
  public:
   // The branch of a root alone.
@@ -74,13 +102,13 @@ class Branch {
   const BranchLink& lastLink() const { return *last_; }
 
  private:
-  explicit Branch(std::shared_ptr<const BranchLink> last) : last_(std::move(last)) {}
-  std::shared_ptr<const BranchLink> last_;
+  explicit Branch(LinkRef last) : last_(std::move(last)) {}
+  LinkRef last_;
 };
 
 struct BranchLink {
   TableauNode node;
-  mutable std::shared_ptr<const BranchLink> parent;  // null at the root; released by ~BranchLink
+  mutable LinkRef parent;                    // null at the root; released by ~BranchLink
   PropSet formulas;                          // nodeFormulas (node)
   std::size_t position;                      // 0 at the root
   std::size_t lastStateStart;                // position of the latest node with empty props (root: 0)
@@ -88,12 +116,36 @@ struct BranchLink {
   // looked (the search asks again for siblings it does not expand).
   mutable const BranchLink* earliestCovering = nullptr;
   mutable bool earliestCoveringKnown = false;
+  mutable std::uint32_t holders = 0;  // the handles to the link (LinkRef)
 
-  BranchLink(TableauNode n, std::shared_ptr<const BranchLink> up, PropSet knownFormulas);
+  BranchLink(TableauNode n, LinkRef up, PropSet knownFormulas);
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;
   BranchLink& operator=(const BranchLink&) = delete;
 };
+
+inline LinkRef::LinkRef(const BranchLink* made) noexcept : link_(made) { ++link_->holders; }
+inline LinkRef::LinkRef(const LinkRef& other) noexcept : link_(other.link_) {
+  if (link_ != nullptr) ++link_->holders;
+}
+inline LinkRef& LinkRef::operator=(const LinkRef& other) noexcept {
+  if (other.link_ != nullptr) ++other.link_->holders;
+  drop();
+  link_ = other.link_;
+  return *this;
+}
+inline LinkRef& LinkRef::operator=(LinkRef&& other) noexcept {
+  // Taken first: dropping the old link may free the link that held `other`.
+  const BranchLink* taken = std::exchange(other.link_, nullptr);
+  drop();
+  link_ = taken;
+  return *this;
+}
+inline bool LinkRef::sole() const { return link_->holders == 1; }
+inline void LinkRef::drop() noexcept {
+  if (link_ != nullptr && --link_->holders == 0) delete link_;
+  link_ = nullptr;
+}
 
 using Tableau = std::vector<Branch>;
 
