@@ -1,5 +1,6 @@
 #include "app/large_stack.hpp"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -61,6 +62,10 @@ std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
 std::size_t callingThreadStackBytes(std::size_t stackLimit) { return std::min(stackLimit, kUsualStackBytes); }
 
 int runOnLargeStack(const std::function<int(std::size_t)>& work) {
+  // One thread runs at a time, so the work's thread allocates from the main
+  // heap: a thread's own heap grows a page range per system call, which the
+  // engine, allocating at every node, would pay all along.
+  mallopt(M_ARENA_MAX, 1);
   Job job{&work, 0, 0, nullptr};
   pthread_t thread;
   for (const std::size_t bytes : stackSizesToTry(limitOf(RLIMIT_AS))) {
