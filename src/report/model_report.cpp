@@ -1,6 +1,9 @@
 #include "report/model_report.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "decide/decide.hpp"
 #include "formula/parse_props.hpp"
@@ -15,9 +18,28 @@ namespace kelm {
 
 namespace {
 
-std::string stateLine(std::size_t number, const StateFormulas& state) {
-  return "State " + std::to_string(number) + ":{ " + showSetProp(filter(isLit, union_(state.props, state.cprops))) +
-         " }\n";
+void appendStateLine(std::string& out, std::size_t number, std::span<const Prop> literals) {
+  out += "State ";
+  out += std::to_string(number);
+  out += ":{ ";
+  appendSetText(out, literals);
+  out += " }\n";
+}
+
+// Appends the literals of a node's two sets.
+void appendLiterals(std::vector<Prop>& literals, const TableauNode& node) {
+  for (const Prop p : node.props)
+    if (isLit(p)) literals.push_back(p);
+  for (const Prop p : node.cprops)
+    if (isLit(p)) literals.push_back(p);
+}
+
+// Sorts the formulas ascending and drops repeats: the members of their set,
+// without making the set.
+std::span<const Prop> ascendingOnce(std::vector<Prop>& props) {
+  std::sort(props.begin(), props.end(), PropLess{});
+  props.erase(std::unique(props.begin(), props.end(), [](Prop a, Prop b) { return a.same(b); }), props.end());
+  return props;
 }
 
 // The number of the state that holds the node at each position.
@@ -49,33 +71,35 @@ std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*
 
 }  // namespace
 
-std::vector<StateFormulas> compact(const Branch& branch) {
-  std::vector<StateFormulas> states;
-  for (const TableauNode* node : branch.nodes()) {
-    if (states.empty() || null(node->props)) {
-      states.push_back({node->props, node->cprops});
-    } else {
-      states.back() = {union_(states.back().props, node->props), union_(states.back().cprops, node->cprops)};
-    }
-  }
-  return states;
-}
-
 bool startsCycle(PropSet lastFormulas, const TableauNode& p) {
   const PropSet formulas = nodeFormulas(p);
   return isSubsetOf(dropfulfill(closureU(lastFormulas, formulas)), dropfulfill(closureG(formulas)));
 }
 
 std::string showModel(const Branch& model, std::optional<std::size_t> loopStart) {
-  const std::vector<StateFormulas> states = compact(model);
+  const std::vector<const TableauNode*> nodes = model.nodes();
   const PropSet lastFormulas = nodeFormulas(model.last());
   const bool endsEmpty = null(lastFormulas);
-  const std::size_t written = endsEmpty ? states.size() : states.size() - 1;
+  // A state's line is written once the next state opens, the last state's
+  // only when the branch ends empty. A line lists the literals of the union
+  // of the state's node sets.
   std::string body;
-  for (std::size_t i = 0; i < written; ++i) body += stateLine(i, states[i]);
+  std::vector<Prop> literals;  // those of the open state's nodes so far
+  std::size_t states = 0;
+  const auto writeState = [&] {
+    appendStateLine(body, states - 1, ascendingOnce(literals));
+    literals.clear();
+  };
+  for (const TableauNode* node : nodes) {
+    if (states == 0 || null(node->props)) {
+      if (states > 0) writeState();
+      ++states;
+    }
+    appendLiterals(literals, *node);
+  }
+  if (endsEmpty) writeState();
   body += "Cycle starts at the state ";
-  if (endsEmpty) return body + std::to_string(states.size() - 1);
-  const std::vector<const TableauNode*> nodes = model.nodes();
+  if (endsEmpty) return body + std::to_string(states - 1);
   const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(model, nodes, lastFormulas);
   return body + std::to_string(start) + "\n";
 }
@@ -89,7 +113,8 @@ std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters)
       const bool holds = std::find(trueLetters.begin(), trueLetters.end(), letter.letter()) != trueLetters.end();
       literals.push_back(holds ? letter : Not(letter));
     }
-    body += stateLine(i, {fromList(literals), empty()});
+    const PropSet state = fromList(literals);
+    appendStateLine(body, i, state.members());
   }
   return body + "Cycle starts at the state " + std::to_string(model.loopStart) + "\n";
 }
