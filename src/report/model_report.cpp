@@ -57,8 +57,8 @@ std::vector<std::size_t> stateNumbers(const std::vector<const TableauNode*>& nod
 // state of the first node that passes `startsCycle`. When that node lies in
 // the last state, which the report leaves out, the loop really starts where
 // the loop test found it: at the earliest node that covers the last one.
-std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*>& nodes, PropSet lastFormulas) {
-  const std::vector<std::size_t> numbers = stateNumbers(nodes);
+std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*>& nodes,
+                       const std::vector<std::size_t>& numbers, PropSet lastFormulas) {
   const auto passing =
       std::find_if(nodes.begin(), nodes.end(), [&](const TableauNode* p) { return startsCycle(lastFormulas, *p); });
   if (passing != nodes.end()) {
@@ -78,30 +78,29 @@ bool startsCycle(PropSet lastFormulas, const TableauNode& p) {
 
 std::string showModel(const Branch& model, std::optional<std::size_t> loopStart) {
   const std::vector<const TableauNode*> nodes = model.nodes();
+  const std::vector<std::size_t> numbers = stateNumbers(nodes);
   const PropSet lastFormulas = nodeFormulas(model.last());
   const bool endsEmpty = null(lastFormulas);
-  // A state's line is written once the next state opens, the last state's
-  // only when the branch ends empty. A line lists the literals of the union
-  // of the state's node sets.
+  // A state's line lists the literals of the union of its nodes' sets; the
+  // last state has a line only when the branch ends empty.
+  const std::size_t written = endsEmpty ? numbers.back() + 1 : numbers.back();
   std::string body;
-  std::vector<Prop> literals;  // those of the open state's nodes so far
-  std::size_t states = 0;
-  const auto writeState = [&] {
-    appendStateLine(body, states - 1, ascendingOnce(literals));
-    literals.clear();
-  };
-  for (const TableauNode* node : nodes) {
-    if (states == 0 || null(node->props)) {
-      if (states > 0) writeState();
-      ++states;
+  std::vector<Prop> literals;  // those of the state's nodes so far
+  for (std::size_t i = 0; i < nodes.size() && numbers[i] < written; ++i) {
+    appendLiterals(literals, *nodes[i]);
+    if (i + 1 == nodes.size() || numbers[i + 1] != numbers[i]) {
+      appendStateLine(body, numbers[i], ascendingOnce(literals));
+      literals.clear();
     }
-    appendLiterals(literals, *node);
   }
-  if (endsEmpty) writeState();
   body += "Cycle starts at the state ";
-  if (endsEmpty) return body + std::to_string(states - 1);
-  const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(model, nodes, lastFormulas);
-  return body + std::to_string(start) + "\n";
+  if (endsEmpty) {
+    body += std::to_string(numbers.back());
+    return body;
+  }
+  body += std::to_string(loopStart ? numbers[*loopStart] : cycleStart(model, nodes, numbers, lastFormulas));
+  body += "\n";
+  return body;
 }
 
 std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters) {
@@ -116,7 +115,10 @@ std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters)
     const PropSet state = fromList(literals);
     appendStateLine(body, i, state.members());
   }
-  return body + "Cycle starts at the state " + std::to_string(model.loopStart) + "\n";
+  body += "Cycle starts at the state ";
+  body += std::to_string(model.loopStart);
+  body += "\n";
+  return body;
 }
 
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/) {
