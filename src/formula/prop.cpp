@@ -76,14 +76,17 @@ class StructuralOrder {
  public:
   void place(const PropNode& node) {
     const Position at = insert(node);
-    const std::uint64_t below = hasBefore(at) ? entryAt(before(at)).label : 0;
+    const Entry* lower = hasBefore(at) ? &entryAt(before(at)) : nullptr;
     const Position next = after(at);
-    const std::uint64_t above = next.leaf == nullptr ? kTop : entryAt(next).label;
+    const Entry* upper = next.leaf == nullptr ? nullptr : &entryAt(next);
+    const std::uint64_t below = lower == nullptr ? 0 : lower->label;
+    const std::uint64_t above = upper == nullptr ? kTop : upper->label;
     if (above - below >= 2) {
-      relabel(at, below + (above - below) / 2);
-      return;
+      relabel(at, labelBetween(below, above, isRecent(lower), isRecent(upper)));
+    } else {
+      spread(at, below);
     }
-    spread(at, below);
+    recent_[made_++ % recent_.size()] = &node;
   }
 
  private:
@@ -122,6 +125,22 @@ class StructuralOrder {
 
   static constexpr std::uint64_t kTop = std::uint64_t{1} << 62U;
   static constexpr std::uint64_t kConstants = 2;  // ranks 0 and 1
+
+  // Reading a chain of one operator makes each node next to the one made
+  // just before it, in one direction; placed halfway, such a run would halve
+  // its room at every node and spread ranks every few dozen nodes. A node
+  // next to a node made just before it, and only on one side, is therefore
+  // placed a fixed step away from it, which leaves the rest of the room to
+  // the run.
+  static constexpr std::uint64_t kRunStep = std::uint64_t{1} << 32U;
+  static std::uint64_t labelBetween(std::uint64_t below, std::uint64_t above, bool afterRecent, bool beforeRecent) {
+    const std::uint64_t half = (above - below) / 2;
+    if (half <= kRunStep || afterRecent == beforeRecent) return below + half;
+    return afterRecent ? below + kRunStep : above - kRunStep;
+  }
+  bool isRecent(const Entry* entry) const {
+    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->node) != recent_.end();
+  }
 
   static Entry& entryAt(Position at) { return at.leaf->entries[at.index]; }
   static Position after(Position at) {
@@ -215,6 +234,8 @@ class StructuralOrder {
 
   std::vector<std::unique_ptr<Leaf>> leaves_;
   std::set<Leaf*, FirstNodeLess> firsts_;
+  std::array<const PropNode*, 4> recent_{};  // the nodes placed last
+  std::size_t made_ = 0;
 };
 
 // The factory. Nodes live in chunks whose storage is reserved once and never
