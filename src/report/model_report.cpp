@@ -26,12 +26,21 @@ void appendStateLine(std::string& out, std::size_t number, std::span<const Prop>
   out += " }\n";
 }
 
-// Appends the literals of a node's two sets.
-void appendLiterals(std::vector<Prop>& literals, const TableauNode& node) {
-  for (const Prop p : node.props)
+// Whether an ascending member list has no literal from `p` on: the order
+// puts the variables before the negations and, among the negations, those
+// of constants and variables before all others, so that the literals lie
+// before the first member that is past them.
+bool pastTheLiterals(Prop p) {
+  return p.kind() > Kind::Not || (p.kind() == Kind::Not && p.operand().kind() > Kind::Var);
+}
+
+// Appends the literals of a set, reading its members only as far as the
+// literals go: a node's sets are large, its literals few.
+void appendLiterals(std::vector<Prop>& literals, const PropSet& s) {
+  for (const Prop p : s) {
+    if (pastTheLiterals(p)) return;
     if (isLit(p)) literals.push_back(p);
-  for (const Prop p : node.cprops)
-    if (isLit(p)) literals.push_back(p);
+  }
 }
 
 // Sorts the formulas ascending and drops repeats: the members of their set,
@@ -87,7 +96,8 @@ std::string showModel(const Branch& model, std::optional<std::size_t> loopStart)
   std::string body;
   std::vector<Prop> literals;  // those of the state's nodes so far
   for (std::size_t i = 0; i < nodes.size() && numbers[i] < written; ++i) {
-    appendLiterals(literals, *nodes[i]);
+    appendLiterals(literals, nodes[i]->props);
+    appendLiterals(literals, nodes[i]->cprops);
     if (i + 1 == nodes.size() || numbers[i + 1] != numbers[i]) {
       appendStateLine(body, numbers[i], ascendingOnce(literals));
       literals.clear();
