@@ -167,14 +167,12 @@ class StructuralOrder {
       firsts_.insert(&leaf);
       return {&leaf, 0};
     }
-    // The last leaf whose first node lies below the new one; the first leaf
-    // for a node below all, which stays the least first node of the index.
-    auto found = firsts_.upper_bound(&node);
-    Leaf* leaf = found == firsts_.begin() ? *found : *std::prev(found);
+    Leaf* leaf = leafFor(node);
     if (leaf->size == kLeafEntries) {
       split(*leaf);
       if (less(leaf->next->entries[0].node, &node)) leaf = leaf->next;
     }
+    lastLeaf_ = leaf;
     const auto first = leaf->entries.begin();
     const auto at = std::upper_bound(first, first + leaf->size, &node,
                                      [](const PropNode* n, const Entry& e) { return less(n, e.node); });
@@ -182,6 +180,19 @@ class StructuralOrder {
     *at = {0, &node};
     ++leaf->size;
     return {leaf, static_cast<std::uint32_t>(at - first)};
+  }
+
+  // The last leaf whose first node lies below the node; the first leaf for a
+  // node below all, which stays the least first node of the index. Runs of
+  // nodes made one after the other mostly fall in the leaf of the one before,
+  // which is asked first.
+  Leaf* leafFor(const PropNode& node) const {
+    const auto holds = [&](const Leaf* leaf) {
+      return less(leaf->entries[0].node, &node) && (leaf->next == nullptr || less(&node, leaf->next->entries[0].node));
+    };
+    if (lastLeaf_ != nullptr && holds(lastLeaf_)) return lastLeaf_;
+    const auto found = firsts_.upper_bound(&node);
+    return found == firsts_.begin() ? *found : *std::prev(found);
   }
 
   // Moves the upper half of a full leaf into a new leaf after it.
@@ -235,6 +246,7 @@ class StructuralOrder {
   std::vector<std::unique_ptr<Leaf>> leaves_;
   std::set<Leaf*, FirstNodeLess> firsts_;
   std::array<const PropNode*, 4> recent_{};  // the nodes placed last
+  Leaf* lastLeaf_ = nullptr;                  // the leaf of the node placed last
   std::size_t made_ = 0;
 };
 
