@@ -1,6 +1,9 @@
 #include "formula/prop.hpp"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -63,63 +66,188 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
 // ranks around them that is sparse enough are spread out again (list
 // labelling: each level of block may be filled to (2/1.4)^level, which
 // leaves room for billions of nodes in 62 bits). The constants rank 0 and 1.
+//
+// The nodes are kept in ascending order in leaves of up to `kLeafEntries`,
+// each entry with its node's rank beside it, linked in order and found
+// through an ordered index of the leaves by their first node: spreading
+// ranks walks arrays rather than a tree and reads no node, and a new node
+// costs no allocation of its own.
 class StructuralOrder {
  public:
   void place(const PropNode& node) {
-    const auto at = nodes_.insert(&node).first;
-    const std::uint64_t below = at == nodes_.begin() ? 0 : internal(*std::prev(at));
-    const std::uint64_t above = std::next(at) == nodes_.end() ? kTop : internal(*std::next(at));
+    const Position at = insert(node);
+    const Entry* lower = hasBefore(at) ? &entryAt(before(at)) : nullptr;
+    const Position next = after(at);
+    const Entry* upper = next.leaf == nullptr ? nullptr : &entryAt(next);
+    const std::uint64_t below = lower == nullptr ? 0 : lower->label;
+    const std::uint64_t above = upper == nullptr ? kTop : upper->label;
     if (above - below >= 2) {
-      node.rank = external(below + (above - below) / 2);
-      return;
+      relabel(at, labelBetween(below, above, isRecent(lower), isRecent(upper)));
+    } else {
+      spread(at, below);
     }
-    spread(at, below);
+    recent_[made_++ % recent_.size()] = &node;
   }
 
  private:
-  struct Less {
-    bool operator()(const PropNode* a, const PropNode* b) const {
-      if (a->kind != b->kind) return a->kind < b->kind;
-      if (a->kind == Kind::Var) return a->letter < b->letter;
-      if (a->left != b->left) return a->left->rank < b->left->rank;
-      return a->right != nullptr && a->right->rank < b->right->rank;
-    }
+  static constexpr std::uint32_t kLeafEntries = 64;
+
+  struct Entry {
+    std::uint64_t label;  // the node's rank less the constants'
+    const PropNode* node;
   };
-  using Nodes = std::set<const PropNode*, Less>;
+  struct Leaf {
+    Leaf* prev = nullptr;
+    Leaf* next = nullptr;
+    std::uint32_t size = 0;
+    std::array<Entry, kLeafEntries> entries;
+  };
+  // An entry's place; a null leaf is the place after the last entry.
+  struct Position {
+    Leaf* leaf;
+    std::uint32_t index;
+  };
+
+  static bool less(const PropNode* a, const PropNode* b) {
+    if (a->kind != b->kind) return a->kind < b->kind;
+    if (a->kind == Kind::Var) return a->letter < b->letter;
+    if (a->left != b->left) return a->left->rank < b->left->rank;
+    return a->right != nullptr && a->right->rank < b->right->rank;
+  }
+
+  // Orders the leaves by their first nodes; a node stands for itself.
+  struct FirstNodeLess {
+    using is_transparent = void;
+    bool operator()(const Leaf* a, const Leaf* b) const { return less(a->entries[0].node, b->entries[0].node); }
+    bool operator()(const PropNode* a, const Leaf* b) const { return less(a, b->entries[0].node); }
+    bool operator()(const Leaf* a, const PropNode* b) const { return less(a->entries[0].node, b); }
+  };
 
   static constexpr std::uint64_t kTop = std::uint64_t{1} << 62U;
   static constexpr std::uint64_t kConstants = 2;  // ranks 0 and 1
-  static std::uint64_t internal(const PropNode* node) { return node->rank - kConstants; }
-  static std::uint64_t external(std::uint64_t label) { return label + kConstants; }
 
-  void spread(Nodes::iterator at, std::uint64_t below) {
+  // Reading a chain of one operator makes each node next to the one made
+  // just before it, in one direction; placed halfway, such a run would halve
+  // its room at every node and spread ranks every few dozen nodes. A node
+  // next to a node made just before it, and only on one side, is therefore
+  // placed a fixed step away from it, which leaves the rest of the room to
+  // the run.
+  static constexpr std::uint64_t kRunStep = std::uint64_t{1} << 32U;
+  static std::uint64_t labelBetween(std::uint64_t below, std::uint64_t above, bool afterRecent, bool beforeRecent) {
+    const std::uint64_t half = (above - below) / 2;
+    if (half <= kRunStep || afterRecent == beforeRecent) return below + half;
+    return afterRecent ? below + kRunStep : above - kRunStep;
+  }
+  bool isRecent(const Entry* entry) const {
+    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->node) != recent_.end();
+  }
+
+  static Entry& entryAt(Position at) { return at.leaf->entries[at.index]; }
+  static Position after(Position at) {
+    return at.index + 1 < at.leaf->size ? Position{at.leaf, at.index + 1} : Position{at.leaf->next, 0};
+  }
+  // The place before `at`, which must have one.
+  static Position before(Position at) {
+    return at.index > 0 ? Position{at.leaf, at.index - 1} : Position{at.leaf->prev, at.leaf->prev->size - 1};
+  }
+  static bool hasBefore(Position at) { return at.index > 0 || at.leaf->prev != nullptr; }
+
+  static void relabel(Position at, std::uint64_t label) {
+    Entry& entry = entryAt(at);
+    entry.label = label;
+    entry.node->rank = label + kConstants;
+  }
+
+  // Puts the node in its place among the others and returns the place.
+  Position insert(const PropNode& node) {
+    if (leaves_.empty()) {
+      Leaf& leaf = newLeaf();
+      leaf.entries[0] = {0, &node};
+      leaf.size = 1;
+      firsts_.insert(&leaf);
+      return {&leaf, 0};
+    }
+    Leaf* leaf = leafFor(node);
+    if (leaf->size == kLeafEntries) {
+      split(*leaf);
+      if (less(leaf->next->entries[0].node, &node)) leaf = leaf->next;
+    }
+    lastLeaf_ = leaf;
+    const auto first = leaf->entries.begin();
+    const auto at = std::upper_bound(first, first + leaf->size, &node,
+                                     [](const PropNode* n, const Entry& e) { return less(n, e.node); });
+    std::copy_backward(at, first + leaf->size, first + leaf->size + 1);
+    *at = {0, &node};
+    ++leaf->size;
+    return {leaf, static_cast<std::uint32_t>(at - first)};
+  }
+
+  // The last leaf whose first node lies below the node; the first leaf for a
+  // node below all, which stays the least first node of the index. Runs of
+  // nodes made one after the other mostly fall in the leaf of the one before,
+  // which is asked first.
+  Leaf* leafFor(const PropNode& node) const {
+    const auto holds = [&](const Leaf* leaf) {
+      return less(leaf->entries[0].node, &node) && (leaf->next == nullptr || less(&node, leaf->next->entries[0].node));
+    };
+    if (lastLeaf_ != nullptr && holds(lastLeaf_)) return lastLeaf_;
+    const auto found = firsts_.upper_bound(&node);
+    return found == firsts_.begin() ? *found : *std::prev(found);
+  }
+
+  // Moves the upper half of a full leaf into a new leaf after it.
+  void split(Leaf& leaf) {
+    Leaf& upper = newLeaf();
+    constexpr std::uint32_t kKept = kLeafEntries / 2;
+    std::copy(leaf.entries.begin() + kKept, leaf.entries.end(), upper.entries.begin());
+    upper.size = kLeafEntries - kKept;
+    leaf.size = kKept;
+    upper.prev = &leaf;
+    upper.next = leaf.next;
+    if (leaf.next != nullptr) leaf.next->prev = &upper;
+    leaf.next = &upper;
+    firsts_.insert(&upper);
+  }
+
+  Leaf& newLeaf() { return *leaves_.emplace_back(std::make_unique<Leaf>()); }
+
+  void spread(Position at, std::uint64_t below) {
     double allowed = 1;
     // The blocks grow level by level around `at`, each holding the one
-    // before: the nodes counted so far stay counted.
-    auto first = at;
-    auto last = std::next(at);
+    // before: the entries counted so far, from `first` to `last`, stay
+    // counted.
+    Position first = at;
+    Position last = at;
     std::size_t count = 1;
     for (unsigned level = 1; level <= 62; ++level) {
       allowed *= 2 / 1.4;
       const std::uint64_t size = std::uint64_t{1} << level;
       const std::uint64_t base = below & ~(size - 1);
-      while (first != nodes_.begin() && internal(*std::prev(first)) >= base) {
-        --first;
+      while (hasBefore(first) && entryAt(before(first)).label >= base) {
+        first = before(first);
         ++count;
       }
-      for (; last != nodes_.end() && internal(*last) < base + size; ++last) ++count;
+      for (Position next = after(last); next.leaf != nullptr && entryAt(next).label < base + size;
+           next = after(next)) {
+        last = next;
+        ++count;
+      }
       if (static_cast<double>(count) > allowed || count >= size) continue;
       const std::uint64_t gap = size / (count + 1);
       std::uint64_t label = base;
-      for (std::size_t i = 0; i < count; ++i, ++first) {
+      for (std::size_t i = 0; i < count; ++i, first = after(first)) {
         label += gap;
-        (*first)->rank = external(label);
+        relabel(first, label);
       }
       return;
     }
   }
 
-  Nodes nodes_;
+  std::vector<std::unique_ptr<Leaf>> leaves_;
+  std::set<Leaf*, FirstNodeLess> firsts_;
+  std::array<const PropNode*, 4> recent_{};  // the nodes placed last
+  Leaf* lastLeaf_ = nullptr;                  // the leaf of the node placed last
+  std::size_t made_ = 0;
 };
 
 // The factory. Nodes live in chunks whose storage is reserved once and never

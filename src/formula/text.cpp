@@ -101,6 +101,8 @@ std::string show(Prop p) {
   return out;
 }
 
+void appendShow(std::string& out, Prop p) { showInto(out, p); }
+
 std::string showaux(Prop p) {
   std::string out;
   showOperandInto(out, p);

@@ -21,6 +21,8 @@ inline constexpr std::string_view next_chr = "\xE2\x97\x8B";        // U+25CB
 
 // The text of a whole formula.
 std::string show(Prop p);
+// Appends the text of a whole formula.
+void appendShow(std::string& out, Prop p);
 // The text of a formula standing as an operand: compound ones in "( " " )".
 std::string showaux(Prop p);
 // `show` p followed by the continuation; the level adds no parentheses.

@@ -1,6 +1,9 @@
 #include "report/model_report.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "decide/decide.hpp"
 #include "formula/parse_props.hpp"
@@ -15,9 +18,37 @@ namespace kelm {
 
 namespace {
 
-std::string stateLine(std::size_t number, const StateFormulas& state) {
-  return "State " + std::to_string(number) + ":{ " + showSetProp(filter(isLit, union_(state.props, state.cprops))) +
-         " }\n";
+void appendStateLine(std::string& out, std::size_t number, std::span<const Prop> literals) {
+  out += "State ";
+  out += std::to_string(number);
+  out += ":{ ";
+  appendSetText(out, literals);
+  out += " }\n";
+}
+
+// Whether an ascending member list has no literal from `p` on: the order
+// puts the variables before the negations and, among the negations, those
+// of constants and variables before all others, so that the literals lie
+// before the first member that is past them.
+bool pastTheLiterals(Prop p) {
+  return p.kind() > Kind::Not || (p.kind() == Kind::Not && p.operand().kind() > Kind::Var);
+}
+
+// Appends the literals of a set, reading its members only as far as the
+// literals go: a node's sets are large, its literals few.
+void appendLiterals(std::vector<Prop>& literals, const PropSet& s) {
+  for (const Prop p : s) {
+    if (pastTheLiterals(p)) return;
+    if (isLit(p)) literals.push_back(p);
+  }
+}
+
+// Sorts the formulas ascending and drops repeats: the members of their set,
+// without making the set.
+std::span<const Prop> ascendingOnce(std::vector<Prop>& props) {
+  std::sort(props.begin(), props.end(), PropLess{});
+  props.erase(std::unique(props.begin(), props.end(), [](Prop a, Prop b) { return a.same(b); }), props.end());
+  return props;
 }
 
 // The number of the state that holds the node at each position.
@@ -35,8 +66,8 @@ std::vector<std::size_t> stateNumbers(const std::vector<const TableauNode*>& nod
 // state of the first node that passes `startsCycle`. When that node lies in
 // the last state, which the report leaves out, the loop really starts where
 // the loop test found it: at the earliest node that covers the last one.
-std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*>& nodes, PropSet lastFormulas) {
-  const std::vector<std::size_t> numbers = stateNumbers(nodes);
+std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*>& nodes,
+                       const std::vector<std::size_t>& numbers, PropSet lastFormulas) {
   const auto passing =
       std::find_if(nodes.begin(), nodes.end(), [&](const TableauNode* p) { return startsCycle(lastFormulas, *p); });
   if (passing != nodes.end()) {
@@ -49,35 +80,37 @@ std::size_t cycleStart(const Branch& model, const std::vector<const TableauNode*
 
 }  // namespace
 
-std::vector<StateFormulas> compact(const Branch& branch) {
-  std::vector<StateFormulas> states;
-  for (const TableauNode* node : branch.nodes()) {
-    if (states.empty() || null(node->props)) {
-      states.push_back({node->props, node->cprops});
-    } else {
-      states.back() = {union_(states.back().props, node->props), union_(states.back().cprops, node->cprops)};
-    }
-  }
-  return states;
-}
-
 bool startsCycle(PropSet lastFormulas, const TableauNode& p) {
   const PropSet formulas = nodeFormulas(p);
   return isSubsetOf(dropfulfill(closureU(lastFormulas, formulas)), dropfulfill(closureG(formulas)));
 }
 
 std::string showModel(const Branch& model, std::optional<std::size_t> loopStart) {
-  const std::vector<StateFormulas> states = compact(model);
+  const std::vector<const TableauNode*> nodes = model.nodes();
+  const std::vector<std::size_t> numbers = stateNumbers(nodes);
   const PropSet lastFormulas = nodeFormulas(model.last());
   const bool endsEmpty = null(lastFormulas);
-  const std::size_t written = endsEmpty ? states.size() : states.size() - 1;
+  // A state's line lists the literals of the union of its nodes' sets; the
+  // last state has a line only when the branch ends empty.
+  const std::size_t written = endsEmpty ? numbers.back() + 1 : numbers.back();
   std::string body;
-  for (std::size_t i = 0; i < written; ++i) body += stateLine(i, states[i]);
+  std::vector<Prop> literals;  // those of the state's nodes so far
+  for (std::size_t i = 0; i < nodes.size() && numbers[i] < written; ++i) {
+    appendLiterals(literals, nodes[i]->props);
+    appendLiterals(literals, nodes[i]->cprops);
+    if (i + 1 == nodes.size() || numbers[i + 1] != numbers[i]) {
+      appendStateLine(body, numbers[i], ascendingOnce(literals));
+      literals.clear();
+    }
+  }
   body += "Cycle starts at the state ";
-  if (endsEmpty) return body + std::to_string(states.size() - 1);
-  const std::vector<const TableauNode*> nodes = model.nodes();
-  const std::size_t start = loopStart ? stateNumbers(nodes)[*loopStart] : cycleStart(model, nodes, lastFormulas);
-  return body + std::to_string(start) + "\n";
+  if (endsEmpty) {
+    body += std::to_string(numbers.back());
+    return body;
+  }
+  body += std::to_string(loopStart ? numbers[*loopStart] : cycleStart(model, nodes, numbers, lastFormulas));
+  body += "\n";
+  return body;
 }
 
 std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters) {
@@ -89,9 +122,13 @@ std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters)
       const bool holds = std::find(trueLetters.begin(), trueLetters.end(), letter.letter()) != trueLetters.end();
       literals.push_back(holds ? letter : Not(letter));
     }
-    body += stateLine(i, {fromList(literals), empty()});
+    const PropSet state = fromList(literals);
+    appendStateLine(body, i, state.members());
   }
-  return body + "Cycle starts at the state " + std::to_string(model.loopStart) + "\n";
+  body += "Cycle starts at the state ";
+  body += std::to_string(model.loopStart);
+  body += "\n";
+  return body;
 }
 
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/) {

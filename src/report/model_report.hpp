@@ -17,16 +17,6 @@
 
 namespace kelm {
 
-// The formulas of one state of a branch: the union of the sets of its nodes.
-struct StateFormulas {
-  PropSet props;
-  PropSet cprops;
-};
-
-// The states of a branch, in order: the root and every later node with empty
-// `props` opens one.
-std::vector<StateFormulas> compact(const Branch& branch);
-
 // Whether node p passes the covering comparison with the last node's
 // formulas, with `dropfulfill` on both sides.
 bool startsCycle(PropSet lastFormulas, const TableauNode& p);

@@ -1,6 +1,7 @@
 // The text of a formula set, shared by every report.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "formula/prop_set.hpp"
@@ -10,5 +11,9 @@ namespace kelm {
 // The members in ascending order, written by the formula printer and joined
 // by ", "; the empty text for the empty set.
 std::string showSetProp(PropSet s);
+
+// Appends the text `showSetProp` gives for a set with these members, listed
+// ascending.
+void appendSetText(std::string& out, std::span<const Prop> members);
 
 }  // namespace kelm

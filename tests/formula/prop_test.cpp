@@ -141,6 +141,38 @@ TEST(Prop, CompareAgreesWithTheRecursiveDefinition) {
   }
 }
 
+// Formulas made in orders that put each new node next to the previous one,
+// at either end of the order or in one gap, or at random places, in
+// thousands, so that ranks run out of room and are spread again many times.
+// Sorted by `compare`, every pair of neighbours must be in the order of the
+// recursive definition: the order must hold for all nodes made so far, the
+// earliest included.
+TEST(Prop, OrderHoldsWhileManyNodesArriveAtOnePlace) {
+  constexpr char32_t kBase = 0x20000;  // letters no other test uses
+  constexpr int kCount = 4000;
+  std::vector<Prop> made;
+  const auto letter = [&](int offset) { return Var(kBase + static_cast<char32_t>(offset)); };
+  for (int i = 0; i < kCount; ++i) made.push_back(letter(2 * kCount + i));  // ascending: always the last
+  for (int i = 0; i < kCount; ++i) made.push_back(letter(2 * kCount - 1 - i));  // descending: always before the last made
+  const Prop bottom = letter(0);
+  Prop chain = bottom;
+  for (int i = 0; i < kCount; ++i) made.push_back(chain = Next(chain));  // each the greatest of its variant
+  for (int i = 0; i < kCount; ++i) {
+    // Alternately just above the lower and just below the upper of one gap.
+    const int offset = i % 2 == 0 ? i / 2 : kCount - 1 - i / 2;
+    made.push_back(U(bottom, letter(5 * kCount + offset)));
+  }
+  std::mt19937 rng(7);
+  for (int i = 0; i < kCount; ++i) made.push_back(And(letter(static_cast<int>(rng() % (3 * kCount))), bottom));
+
+  std::sort(made.begin(), made.end(), PropLess{});
+  made.erase(std::unique(made.begin(), made.end(), [](Prop x, Prop y) { return x.same(y); }), made.end());
+  for (std::size_t i = 1; i < made.size(); ++i) {
+    ASSERT_EQ(referenceCompare(made[i - 1], made[i]), std::strong_ordering::less)
+        << show(made[i - 1]) << " against " << show(made[i]);
+  }
+}
+
 // One level of a deep formula. The levels cycle through a double negation,
 // Always, And and Next, so that printing, simplification, the equivalence
 // test and the structural order all have to walk the whole depth.

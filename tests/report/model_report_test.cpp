@@ -9,6 +9,7 @@
 #include "../support/families.hpp"
 #include "../support/ltl_oracle.hpp"
 #include "../support/random_formulas.hpp"
+#include "../tableau/fixtures.hpp"
 #include "app/large_stack.hpp"
 #include "decide/decide.hpp"
 #include "formula/parse_props.hpp"
@@ -222,6 +223,33 @@ INSTANTIATE_TEST_SUITE_P(Families, LadderReports, testing::ValuesIn(families::al
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            return name;
                          });
+
+// A state lists the literals of all its nodes' sets, each once, ascending:
+// the variables, then their negations, however large the sets and in
+// whatever order their members were made. The branch ends empty, so its
+// last state is written too.
+TEST(ShowModel, ListsEachStatesLiteralsAmongOtherMembers) {
+  using fixtures::branchOf;
+  using fixtures::node;
+  using fixtures::set;
+  // Made before the literals they stand beside, and some of them ordered
+  // among or before them: negations of constants, of negations, of the
+  // next state.
+  const Prop late = Var(U'\u4E01');
+  const std::vector<Prop> others{Not(PTrue), Not(Not(Var('w'))), Not(Next(Var('t'))), Next(Var('z')),
+                                 Always(Var('y')), And(Var('p'), Var('q')), U(Var('a'), late)};
+  std::vector<Prop> props = others;
+  for (const Prop literal : {Var('p'), Not(Var('q')), Not(late)}) props.push_back(literal);
+  const Branch model = branchOf({
+      node(fromList(props), set({Var('r'), Eventually(Var('s'))})),
+      node(set({Var('p'), Next(Var('z'))}), set({Not(Var('q')), late})),
+      node(empty(), set({Not(Var('r')), Always(Var('y'))})),
+      node(empty(), empty()),
+  });
+  EXPECT_EQ(showModel(model),
+            "State 0:{ p, r, \u4E01, \u00acq, \u00ac\u4E01 }\nState 1:{ \u00acr }\nState 2:{  }\n"
+            "Cycle starts at the state 2");
+}
 
 // A model of the decider lists every letter of the set in every state, as
 // true or negated, and loops back to the state named in the last line.
