@@ -35,7 +35,32 @@ std::uint32_t savedSlack(std::size_t slack) {
 // last period; a content repeated more often within one period is left to
 // the other contents of that period.
 constexpr std::size_t kCandidates = 64;
+
 }  // namespace
+
+// The first of the tables of the detectors gone, linked through the tables.
+PeriodDetector::CpropsTable*& PeriodDetector::spareTables() {
+  static CpropsTable* first = nullptr;
+  return first;
+}
+
+PeriodDetector::PeriodDetector() : byCprops_(spareTables()) {
+  if (byCprops_ == nullptr) {
+    byCprops_ = new CpropsTable();
+  } else {
+    spareTables() = byCprops_->nextSpare;
+  }
+}
+
+PeriodDetector::~PeriodDetector() {
+  // Only the path's cprops have a count (or none, when the push of the last
+  // entry failed before its count was made).
+  std::vector<Held>& byId = byCprops_->byId;
+  for (const Entry& entry : path_)
+    if (entry.content.cprops < byId.size()) byId[entry.content.cprops] = Held{};
+  byCprops_->nextSpare = spareTables();
+  spareTables() = byCprops_;
+}
 
 Content contentOf(const TableauNode& node) {
   return Content{node.props.id(), node.cprops.id(), node.selected.id(), node.eventualies.id()};
@@ -67,8 +92,9 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
   // also listed by hash, the first one of each cprops when it is met again.
-  if (content.cprops >= byCprops_.size()) byCprops_.resize(content.cprops + 1 + byCprops_.size() / 2);
-  Held& held = byCprops_[content.cprops];
+  std::vector<Held>& byCprops = byCprops_->byId;
+  if (content.cprops >= byCprops.size()) byCprops.resize(content.cprops + 1 + byCprops.size() / 2);
+  Held& held = byCprops[content.cprops];
   if (held.count++ == 0) {
     held.first = static_cast<std::uint32_t>(x3);
     return std::nullopt;
@@ -97,7 +123,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
 
 void PeriodDetector::pop() {
   const Content content = path_.back().content;
-  Held& held = byCprops_[content.cprops];
+  Held& held = byCprops_->byId[content.cprops];
   if (held.count >= 2) {
     occurrences_.pop(hashOf(content));
     if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));

@@ -35,7 +35,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -68,6 +67,11 @@ std::size_t siblingSlack(const Branch& branch);
 
 class PeriodDetector {
  public:
+  PeriodDetector();
+  ~PeriodDetector();
+  PeriodDetector(const PeriodDetector&) = delete;
+  PeriodDetector& operator=(const PeriodDetector&) = delete;
+
   // The walk is about to expand `node`, one node deeper than the node pushed
   // before. `siblingSlack`: the least slack of the siblings tried before it
   // (see siblingSlack; kNoSibling when there were none). `version`: the
@@ -96,7 +100,16 @@ class PeriodDetector {
     std::uint32_t count = 0;
     std::uint32_t first = 0;
   };
-  std::deque<Held> byCprops_;  // by set id; grows without moving what it holds
+  // By set id. Ids range over every set alive in the process, not only this
+  // walk's: the table is taken from those of earlier detectors, all zero,
+  // and given back with the entries of the path zeroed again, so that a
+  // small walk pays for its own sets only.
+  struct CpropsTable {
+    std::vector<Held> byId;
+    CpropsTable* nextSpare = nullptr;
+  };
+  static CpropsTable*& spareTables();
+  CpropsTable* byCprops_;
   PositionLists occurrences_;  // content hash -> path indices, of the cprops held more than once
 };
 

@@ -67,6 +67,22 @@ TEST(PeriodDetector, FiresAtTheThirdOccurrenceOfAPeriodOnly) {
   }
 }
 
+TEST(PeriodDetector, AWalkStartsAfreshWhateverEarlierWalksLeftOnTheirPaths) {
+  for (int round = 0; round < 3; ++round) {
+    {
+      // Leaves a on its path twice and d once, last.
+      Walk earlier;
+      earlier.push(a);
+      earlier.push(a);
+      earlier.push(d);
+    }
+    Walk walk;
+    std::vector<std::string> found;
+    for (const TableauNode& n : {d, d, a, d, d, d}) found.push_back(text(walk.push(n)));
+    EXPECT_EQ(found, (std::vector<std::string>{"-", "-", "-", "-", "-", "3+1"})) << "round " << round;
+  }
+}
+
 TEST(PeriodDetector, WhatTheWalkLeftIsForgotten) {
   Walk walk;
   // Two occurrences of a, then of b and a, all left again.
