@@ -41,8 +41,8 @@ using FailedSets = std::vector<PropSet>;
 // examined its formulas (each branch costs at least that much to judge, and
 // its sets that much memory) and kBranchWork for making its node, plus the
 // loop test's work (loopTestWork: its index along the branch, the nodes tried
-// as loop starts, the loops examined). A fifth of a second of work or so,
-// and the memory of the branches the search holds (some seventy megabytes on
+// as loop starts, the loops examined). About a tenth of a second of work,
+// and the memory of the branches the search holds (some fifty megabytes on
 // the hardest sets met): past it, the decider's model is the answer.
 inline constexpr std::uint64_t kSearchWorkLimit = 10'000'000;
 inline constexpr std::uint64_t kBranchWork = 8;
