@@ -9,14 +9,10 @@
 namespace kelm {
 
 std::vector<Branch> splitTemp(const Branch& branch) {
-  std::vector<Branch> out;
-  appendContinuations(branch, out);
-  return out;
-}
-
-void appendContinuations(const Branch& branch, std::vector<Branch>& out) {
   const Continuations continuations(branch);
+  std::vector<Branch> out;
   for (std::size_t i = 0; i < continuations.size(); ++i) out.push_back(continuations.at(i));
+  return out;
 }
 
 namespace {
@@ -76,15 +72,11 @@ Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSe
 }  // namespace
 
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
-  std::vector<Branch> out;
-  appendCombined(f, branch, children, out);
-  return out;
-}
-
-void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out) {
   const PropSet props = insert(f, branch.last().props);
   const PropSet formulas = insert(f, branch.lastLink().formulas);
+  std::vector<Branch> out;
   for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, child));
+  return out;
 }
 
 Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expanded_(PTrue) {

@@ -12,8 +12,6 @@ namespace kelm {
 
 // The continuations of a branch, each one node longer.
 std::vector<Branch> splitTemp(const Branch& branch);
-// The same continuations appended to `out`.
-void appendContinuations(const Branch& branch, std::vector<Branch>& out);
 
 // The same continuations, each made when asked for: a depth-first search
 // makes a sibling only when it reaches it (never, when it stops or finds its
@@ -39,8 +37,6 @@ class Continuations {
 
 // The branch with the child node of each tuple appended, in order.
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children);
-// The same branches appended to `out`.
-void appendCombined(Prop f, const Branch& branch, const std::vector<ChildTuple>& children, std::vector<Branch>& out);
 // The first node of the next state.
 TableauNode unnext(const TableauNode& node);
 // (pending, selected) for the first node of a new state.
