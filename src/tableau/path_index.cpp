@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // Closure members read in order that cost about one seek in a list.
 constexpr std::size_t kReadsPerSeek = 32;
+// Lists in a row that hold a candidate before the others are read from its
+// closure.
+constexpr std::size_t kSoughtBeforeReading = 3;
 
 using Run = RunLists::Run;
 
@@ -151,13 +154,13 @@ void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
                   static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
   for (std::uint32_t id : opened_) {
-    markOf(id);  // so that every member of a snapshot has a mark
+    makeMarks(id);  // so that every member of a closure has marks
     changes_.push_back(id);
     inClosure_.open(id, ordinal);
   }
   entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
   for (std::uint32_t id : closed_) {
-    changes_.push_back(id);
+    changes_.push_back(id | kDropped);
     inClosure_.close(id, ordinal);
   }
   if (snapshots_.empty() || changes_.size() - snapshots_.back().changesEnd > entry.closureSize) addSnapshot(ordinal);
@@ -174,13 +177,13 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
   const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
   const std::uint32_t taken = nextMark();
   const auto take = [&](std::uint32_t id) {
-    if (!closures_.holds(id) || marks_[id] == taken) return;
-    marks_[id] = taken;
+    if (!closures_.holds(id) || marks_[id].taken == taken) return;
+    marks_[id].taken = taken;
     closureIds_.push_back(id);
   };
   // By index: the reading appends to the same vector.
   for (std::size_t i = previousBegin; i < begin; ++i) take(closureIds_[i]);
-  for (std::size_t i = changesBegin; i < changes_.size(); ++i) take(changes_[i]);
+  for (std::size_t i = changesBegin; i < changes_.size(); ++i) take(changes_[i] & ~kDropped);
   snapshots_.push_back(Snapshot{ordinal, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(changes_.size())});
 }
 
@@ -190,7 +193,7 @@ void PathIndex::dropFirstSeen() {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
   }
-  for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i]);
+  for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i] & ~kDropped);
   for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
   changes_.resize(entry.changesBegin);
   firstSeen_.pop_back();
@@ -199,7 +202,7 @@ void PathIndex::dropFirstSeen() {
 
 std::uint32_t PathIndex::nextMark() {
   if (++mark_ == 0) {
-    std::fill(marks_.begin(), marks_.end(), 0);
+    for (Marks& marks : marks_) marks.taken = 0;
     mark_ = 1;
   }
   return mark_;
@@ -243,27 +246,39 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 // then, as no node can cover the last.
 bool PathIndex::markRequired(std::size_t& shortest) {
   if (++stamp_ == 0) {
-    std::fill(stamps_.begin(), stamps_.end(), 0);
+    for (Marks& marks : marks_) marks.required = 0;
     stamp_ = 1;
   }
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  std::uint32_t shortestCount = 0;
-  for (std::size_t i = 0; i < needs_.required.size(); ++i) {
-    ++work_;
-    const std::uint32_t id = needs_.required[i];
+  const std::uint32_t stamp = stamp_;
+  const std::vector<std::uint32_t>& required = needs_.required;
+  std::size_t shortestAt = 0;
+  std::uint32_t shortestCount = static_cast<std::uint32_t>(-1);  // more than any count
+  for (std::size_t i = 0; i < required.size(); ++i) {
+    const std::uint32_t id = required[i];
     const std::uint32_t count = inClosure_.count(id, seen);
-    if (count == 0) return false;
-    if (i == 0 || count < shortestCount) {
-      shortest = i;
+    if (count == 0) {
+      work_ += i + 1;
+      return false;
+    }
+    if (count < shortestCount) {
+      shortestAt = i;
       shortestCount = count;
     }
-    if (id >= stamps_.size()) stamps_.resize(id + 1 + stamps_.size() / 2, 0);
-    stamps_[id] = stamp_;
+    marks_[id].required = stamp;  // it has joined a closure, so it has marks
   }
+  work_ += required.size();
+  shortest = shortestAt;
   return true;
 }
 
-bool PathIndex::isRequired(std::uint32_t id) const { return id < stamps_.size() && stamps_[id] == stamp_; }
+std::uint32_t PathIndex::nextHeldMark() {
+  if (++heldMark_ == 0) {
+    for (Marks& marks : marks_) marks.held = 0;
+    heldMark_ = 1;
+  }
+  return heldMark_;
+}
 
 // Closure members and required members are each distinct, so the closure
 // holds them all when it holds as many of them as there are.
@@ -287,22 +302,45 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
                       changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
   if (!stepOn) {
+    const std::uint32_t held = nextHeldMark();
     held_ = 0;
-    for (std::size_t i = snapshot.begin; i < end; ++i) held_ += isRequired(closureIds_[i]) ? 1 : 0;
+    for (std::size_t i = snapshot.begin; i < end; ++i) {
+      Marks& marks = marks_[closureIds_[i]];
+      if (marks.required != stamp_) continue;
+      marks.held = held;
+      ++held_;
+    }
     heldOrdinal_ = snapshot.ordinal;
     heldKnown_ = true;
   }
-  while (heldOrdinal_ < ordinal) held_ = requiredChange(++heldOrdinal_, held_);
+  if (heldOrdinal_ < ordinal) stepHeldTo(ordinal);
   return held_;
 }
 
-// `held` required members before the first-seen node `ordinal`, after it.
-std::size_t PathIndex::requiredChange(std::uint32_t ordinal, std::size_t held) const {
-  const FirstSeen& node = firstSeen_[ordinal];
+// Moves the required members held on to the closure of the first-seen node
+// `ordinal`, after heldOrdinal_: through the changes of the nodes between,
+// which follow one another in changes_, most of them a member or two.
+void PathIndex::stepHeldTo(std::uint32_t ordinal) {
+  const std::uint32_t stamp = stamp_;
+  const std::uint32_t mark = heldMark_;
+  const std::uint32_t* const changes = changes_.data();
+  Marks* const marks = marks_.data();
   const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
-  for (std::size_t i = node.changesBegin; i < node.droppedBegin; ++i) held += isRequired(changes_[i]) ? 1 : 0;
-  for (std::size_t i = node.droppedBegin; i < end; ++i) held -= isRequired(changes_[i]) ? 1 : 0;
-  return held;
+  std::size_t held = held_;
+  for (std::size_t i = firstSeen_[heldOrdinal_ + 1].changesBegin; i < end; ++i) {
+    const std::uint32_t change = changes[i];
+    Marks& member = marks[change & ~kDropped];
+    if (member.required != stamp) continue;
+    if ((change & kDropped) == 0) {
+      member.held = mark;
+      ++held;
+    } else {
+      member.held = 0;
+      --held;
+    }
+  }
+  held_ = held;
+  heldOrdinal_ = ordinal;
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
@@ -316,36 +354,59 @@ bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
 // members and that covers `last`: the lists of the required members, the
 // shortest first, take turns to seek the candidate, and a candidate that all
 // of them hold is tested. Candidates are ordinals of first-seen nodes.
+//
+// Once a few lists in a row hold the candidate, most of the others usually
+// do too: the rest of the turn is read from the candidate's closure instead,
+// each list that holds it counted as the seek that would have found it, and
+// only the first list that does not is sought.
 std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun,
                                        std::uint32_t from) {
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  lists_.clear();
-  for (std::uint32_t id : needs_.required) lists_.push_back(inClosure_.runs(id));
-  std::swap(lists_.front(), lists_[shortest]);
-  cursors_.assign(lists_.size(), 0);
-  cursors_.front() = firstRun;
+  // List k is that of required member k, but for the shortest and the first,
+  // which trade places.
+  const std::vector<std::uint32_t>& required = needs_.required;
+  const auto idOf = [&](std::size_t list) {
+    return required[list == 0 ? shortest : list == shortest ? 0 : list];
+  };
+  const std::size_t count = required.size();
+  cursors_.assign(count, 0);
+  cursors_.front() = static_cast<std::uint32_t>(firstRun);
   std::uint32_t candidate = from;
   std::size_t agreeing = 1;  // lists known to hold the candidate, the last ones sought
-  std::size_t next = lists_.size() > 1 ? 1 : 0;
+  std::size_t next = count > 1 ? 1 : 0;
   for (;;) {
-    if (agreeing == lists_.size()) {
+    if (agreeing == count) {
       const std::uint32_t position = firstSeen_[candidate].position;
       if (coversLast(position, last)) return position;
       ++candidate;
       agreeing = 0;
     }
-    const std::span<const Run> runs = lists_[next];
+    if (agreeing >= kSoughtBeforeReading) {
+      if (requiredHeld(candidate) == count) {
+        work_ += count - agreeing;
+        next = (next + count - agreeing) % count;
+        agreeing = count;
+        continue;
+      }
+      // Some list does not hold it, and none of the agreeing ones is it.
+      while (marks_[idOf(next)].held == heldMark_) {
+        ++work_;
+        ++agreeing;
+        if (++next == count) next = 0;
+      }
+    }
+    const std::span<const Run> runs = inClosure_.runs(idOf(next));
     const std::size_t found = seek(runs, cursors_[next], candidate, seen);
     ++work_;
     if (found == runs.size()) return kNone;
-    cursors_[next] = found;
+    cursors_[next] = static_cast<std::uint32_t>(found);
     if (runs[found].begin <= candidate) {
       ++agreeing;
     } else {
       candidate = runs[found].begin;
       agreeing = 1;
     }
-    if (++next == lists_.size()) next = 0;
+    if (++next == count) next = 0;
   }
 }
 

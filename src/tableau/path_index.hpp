@@ -113,16 +113,15 @@ class PathIndex {
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
   std::uint32_t nextMark();
-  std::uint32_t& markOf(std::uint32_t id) {
-    if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2, 0);
-    return marks_[id];
+  void makeMarks(std::uint32_t id) {
+    if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2);
   }
   bool markRequired(std::size_t& shortest);
-  bool isRequired(std::uint32_t id) const;
+  std::uint32_t nextHeldMark();
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
-  std::size_t requiredChange(std::uint32_t ordinal, std::size_t held) const;
+  void stepHeldTo(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
@@ -138,8 +137,18 @@ class PathIndex {
   std::vector<std::uint32_t> closureIds_;  // of the snapshots
   std::vector<Snapshot> snapshots_;
   std::vector<FirstSeen> firstSeen_;    // by ordinal
-  std::vector<std::uint32_t> changes_;  // of the first-seen nodes' closures, each against the one before
-  std::vector<std::uint32_t> marks_;    // by formula id, for the members of a snapshot
+  // Of the first-seen nodes' closures, each against the one before: the
+  // identity of a member gained, or of one dropped with kDropped added (no
+  // process holds 2^31 formulas).
+  std::vector<std::uint32_t> changes_;
+  static constexpr std::uint32_t kDropped = std::uint32_t{1} << 31;
+  // By formula id, for every formula that has joined a closure.
+  struct Marks {
+    std::uint32_t taken = 0;     // mark_: taken into the snapshot being made
+    std::uint32_t required = 0;  // stamp_: a required member
+    std::uint32_t held = 0;      // heldMark_: a required member that the closure at heldOrdinal_ holds
+  };
+  std::vector<Marks> marks_;
   std::uint32_t mark_ = 0;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
@@ -147,12 +156,12 @@ class PathIndex {
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   CoveringNeeds needs_;
-  std::vector<std::span<const RunLists::Run>> lists_;
-  std::vector<std::size_t> cursors_;
-  std::vector<std::uint32_t> stamps_;  // by formula id: stamp_ for the required members
+  std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   std::uint32_t stamp_ = 0;
   // The required members that the closure of a first-seen node holds, found
-  // last in the current look-up: the next candidate is often the next node.
+  // last in the current look-up (their number, and each marked): the next
+  // candidate is often the next node.
+  std::uint32_t heldMark_ = 0;
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
   bool heldKnown_ = false;

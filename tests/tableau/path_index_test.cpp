@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "fixtures.hpp"
 #include "tableau/closures.hpp"
@@ -28,6 +31,135 @@ std::optional<std::size_t> indexedEarliestCovering(PathIndex& index, const Branc
   return start->position;
 }
 
+struct Lookup {
+  std::optional<std::size_t> position;
+  std::uint64_t work = 0;
+};
+
+// The earliest covering node of a branch and the work its look-up counts, in
+// plain terms: the closures of the sets first seen, in full, and the list of
+// a required member as the first-seen nodes whose closures hold it. The
+// look-up counts a unit per required member marked; then, while reading
+// closures costs less than a round of seeks (32 members per list), the
+// closures of the shortest list's nodes, a unit and a unit per 32 members
+// each; then a unit per seek as the lists take turns, the shortest first,
+// to seek the first node from the candidate on that they hold; and the
+// members of the last node per covering tested, unless the required members
+// decide it.
+Lookup plainLookup(const Branch& b) {
+  const std::vector<const TableauNode*> nodes = b.nodes();
+  const PropSet later = nodeFormulas(*nodes.back());
+  std::vector<std::size_t> positions;  // of the first-seen nodes, by ordinal
+  std::vector<std::set<std::uint32_t>> closures;
+  std::set<std::uint32_t> seenSets;
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    const PropSet formulas = nodeFormulas(*nodes[i]);
+    if (!seenSets.insert(formulas.id()).second) continue;
+    positions.push_back(i);
+    std::set<std::uint32_t>& closure = closures.emplace_back();
+    for (Prop f : closureG(formulas)) closure.insert(f.id());
+  }
+  const std::size_t seen = positions.size();
+  CoveringNeeds needs;
+  coveringNeeds(later, needs);
+  Lookup out;
+  const auto coversAt = [&](std::size_t ordinal) {
+    if (!needs.requiredDecides) out.work += later.size();
+    if (!needs.requiredDecides && !covers(nodeFormulas(*nodes[positions[ordinal]]), later)) return false;
+    out.position = positions[ordinal];
+    return true;
+  };
+  if (needs.required.empty()) {
+    for (std::size_t ordinal = 0; ordinal < seen; ++ordinal) {
+      ++out.work;
+      if (coversAt(ordinal)) break;
+    }
+    return out;
+  }
+  std::vector<std::uint32_t> lists = needs.required;
+  const std::size_t count = lists.size();
+  const auto holds = [&](std::size_t ordinal, std::uint32_t id) { return closures[ordinal].count(id) > 0; };
+  const auto holdsAll = [&](std::size_t ordinal) {
+    return std::all_of(lists.begin(), lists.end(), [&](std::uint32_t id) { return holds(ordinal, id); });
+  };
+  // From `ordinal` on, the first node that holds `id`, or `seen`.
+  const auto seek = [&](std::size_t ordinal, std::uint32_t id) {
+    while (ordinal < seen && !holds(ordinal, id)) ++ordinal;
+    return ordinal;
+  };
+  std::size_t shortest = 0;
+  std::size_t shortestCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ++out.work;
+    const auto held = static_cast<std::size_t>(
+        std::count_if(closures.begin(), closures.end(), [&](const auto& closure) { return closure.count(lists[i]) > 0; }));
+    if (held == 0) return out;
+    if (i == 0 || held < shortestCount) {
+      shortest = i;
+      shortestCount = held;
+    }
+  }
+  std::swap(lists.front(), lists[shortest]);
+  std::size_t candidate = seek(0, lists.front());
+  for (std::size_t read = 0; read < 32 * count;) {
+    const std::size_t size = closures[candidate].size();
+    read += size;
+    out.work += 1 + size / 32;
+    if (holdsAll(candidate) && coversAt(candidate)) return out;
+    candidate = seek(candidate + 1, lists.front());
+    if (candidate == seen) return out;
+  }
+  std::size_t agreeing = 1;
+  std::size_t next = count > 1 ? 1 : 0;
+  for (;;) {
+    if (agreeing == count) {
+      if (coversAt(candidate)) return out;
+      ++candidate;
+      agreeing = 0;
+    }
+    ++out.work;
+    const std::size_t found = seek(candidate, lists[next]);
+    if (found == seen) return out;
+    agreeing = found == candidate ? agreeing + 1 : 1;
+    candidate = found;
+    next = (next + 1) % count;
+  }
+}
+
+// `length` sets of formulas from `pool`, each a few formulas off the one
+// before and now and then one met before.
+std::vector<PropSet> slowlyChangingSets(std::mt19937& rng, const std::vector<Prop>& pool, int length) {
+  std::vector<PropSet> sets;
+  std::vector<bool> holds(pool.size());
+  for (std::size_t i = 0; i < holds.size(); ++i) holds[i] = rng() % 4 != 0;
+  for (int n = 0; n < length; ++n) {
+    if (!sets.empty() && rng() % 8 == 0) {
+      sets.push_back(sets[rng() % sets.size()]);
+      continue;
+    }
+    for (unsigned toggles = 1 + rng() % 3; toggles > 0; --toggles) holds[rng() % holds.size()].flip();
+    std::vector<Prop> members;
+    for (std::size_t i = 0; i < holds.size(); ++i)
+      if (holds[i]) members.push_back(pool[i]);
+    sets.push_back(fromList(members));
+  }
+  return sets;
+}
+
+// Every branch of nodes with the given sets, in a shuffled order.
+std::vector<Branch> shuffledBranches(std::mt19937& rng, const std::vector<PropSet>& sets) {
+  std::vector<Branch> branches{Branch(node(sets.front(), empty()))};
+  for (std::size_t i = 1; i < sets.size(); ++i) branches.push_back(branches.back().extended(node(sets[i], empty())));
+  std::shuffle(branches.begin(), branches.end(), rng);
+  return branches;
+}
+
+std::vector<Prop> letters(char32_t first, char32_t last) {
+  std::vector<Prop> out;
+  for (char32_t c = first; c <= last; ++c) out.push_back(Var(c));
+  return out;
+}
+
 // Branches of letters only, each set a few letters off the one before and
 // now and then one met before: the index keeps some closures in full and
 // the others as changes, and finds which of them hold what the last node
@@ -36,32 +168,42 @@ std::optional<std::size_t> indexedEarliestCovering(PathIndex& index, const Branc
 // across the closures it keeps in full.
 TEST(PathIndex, EarliestCoveringAgreesWithAScanOnSetsThatChangeALittle) {
   std::mt19937 rng(20241216);
-  std::vector<Prop> letters;
-  for (char32_t c = 'a'; c <= 'p'; ++c) letters.push_back(Var(c));
   int covered = 0;
   for (int trial = 0; trial < 12; ++trial) {
-    std::vector<PropSet> sets;
-    std::vector<bool> holds(letters.size());
-    for (std::size_t i = 0; i < holds.size(); ++i) holds[i] = rng() % 4 != 0;
-    for (int n = 0; n < 120; ++n) {
-      if (!sets.empty() && rng() % 8 == 0) {
-        sets.push_back(sets[rng() % sets.size()]);
-        continue;
-      }
-      for (unsigned toggles = 1 + rng() % 3; toggles > 0; --toggles) holds[rng() % holds.size()].flip();
-      std::vector<Prop> members;
-      for (std::size_t i = 0; i < holds.size(); ++i)
-        if (holds[i]) members.push_back(letters[i]);
-      sets.push_back(fromList(members));
-    }
-    std::vector<Branch> branches{Branch(node(sets.front(), empty()))};
-    for (std::size_t i = 1; i < sets.size(); ++i) branches.push_back(branches.back().extended(node(sets[i], empty())));
-    std::shuffle(branches.begin(), branches.end(), rng);
     PathIndex index;
-    for (const Branch& b : branches) {
+    for (const Branch& b : shuffledBranches(rng, slowlyChangingSets(rng, letters('a', 'p'), 120))) {
       const std::optional<std::size_t> expected = scannedEarliestCovering(b);
       EXPECT_EQ(indexedEarliestCovering(index, b), expected) << "trial " << trial << " at length " << b.size();
       if (expected) ++covered;
+    }
+  }
+  EXPECT_GT(covered, 100);
+}
+
+// The work a look-up counts bounds the search, so it is part of what the
+// search answers: on branches long enough that the lists of the required
+// members take turns, with G-formulas (whose closures unfold them), an
+// eventuality and a next-until clause (which leaves covering to the sets
+// themselves), each look-up finds and counts what the plain terms do.
+TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
+  std::mt19937 rng(20261216);
+  std::vector<Prop> pool = letters('a', 'n');
+  pool.push_back(Always(Var('x')));
+  pool.push_back(Always(Var('b')));
+  pool.push_back(Eventually(Var('c')));
+  pool.push_back(Next(U(Var('y'), Var('z'))));
+  int covered = 0;
+  for (int trial = 0; trial < 3; ++trial) {
+    PathIndex index;
+    for (const Branch& b : shuffledBranches(rng, slowlyChangingSets(rng, pool, 300))) {
+      index.follow(b);
+      const std::uint64_t before = index.work();
+      const BranchLink* start = index.earliestCovering(b.lastLink());
+      const Lookup expected = plainLookup(b);
+      ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
+          << "trial " << trial << " at length " << b.size();
+      ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
+      if (expected.position) ++covered;
     }
   }
   EXPECT_GT(covered, 100);
