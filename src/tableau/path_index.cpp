@@ -154,12 +154,16 @@ void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
                   static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
   for (std::uint32_t id : opened_) {
-    makeMarks(id);  // so that every member of a closure has marks
+    addMember(id);
+    members_[id].openBegin = ordinal;
     changes_.push_back(id);
     inClosure_.open(id, ordinal);
   }
   entry.droppedBegin = static_cast<std::uint32_t>(changes_.size());
   for (std::uint32_t id : closed_) {
+    Member& member = members_[id];
+    member.closed += ordinal - member.openBegin;
+    member.openBegin = RunLists::kOpen;
     changes_.push_back(id | kDropped);
     inClosure_.close(id, ordinal);
   }
@@ -176,9 +180,10 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
   const std::size_t previousBegin = snapshots_.empty() ? begin : snapshots_.back().begin;
   const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
   const std::uint32_t taken = nextMark();
+  heldKnown_ = false;  // the marks of the members held are overwritten
   const auto take = [&](std::uint32_t id) {
-    if (!closures_.holds(id) || marks_[id].taken == taken) return;
-    marks_[id].taken = taken;
+    if (!closures_.holds(id) || members_[id].mark == taken) return;
+    members_[id].mark = taken;
     closureIds_.push_back(id);
   };
   // By index: the reading appends to the same vector.
@@ -193,8 +198,16 @@ void PathIndex::dropFirstSeen() {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
   }
-  for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) inClosure_.reopen(changes_[i] & ~kDropped);
-  for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) inClosure_.unopen(changes_[i]);
+  for (std::size_t i = entry.droppedBegin; i < changes_.size(); ++i) {
+    const std::uint32_t id = changes_[i] & ~kDropped;
+    const RunLists::Run run = inClosure_.reopen(id);
+    members_[id].closed -= run.end - run.begin;
+    members_[id].openBegin = run.begin;
+  }
+  for (std::size_t i = entry.changesBegin; i < entry.droppedBegin; ++i) {
+    inClosure_.unopen(changes_[i]);
+    members_[changes_[i]].openBegin = RunLists::kOpen;
+  }
   changes_.resize(entry.changesBegin);
   firstSeen_.pop_back();
   closures_.moveTo(firstSeen_.empty() ? PropSet() : at(firstSeen_.back().position).formulas, opened_, closed_);
@@ -202,7 +215,7 @@ void PathIndex::dropFirstSeen() {
 
 std::uint32_t PathIndex::nextMark() {
   if (++mark_ == 0) {
-    for (Marks& marks : marks_) marks.taken = 0;
+    for (Member& member : members_) member.mark = 0;
     mark_ = 1;
   }
   return mark_;
@@ -246,7 +259,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 // then, as no node can cover the last.
 bool PathIndex::markRequired(std::size_t& shortest) {
   if (++stamp_ == 0) {
-    for (Marks& marks : marks_) marks.required = 0;
+    for (Member& member : members_) member.required = 0;
     stamp_ = 1;
   }
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
@@ -256,7 +269,12 @@ bool PathIndex::markRequired(std::size_t& shortest) {
   std::uint32_t shortestCount = static_cast<std::uint32_t>(-1);  // more than any count
   for (std::size_t i = 0; i < required.size(); ++i) {
     const std::uint32_t id = required[i];
-    const std::uint32_t count = inClosure_.count(id, seen);
+    if (id >= members_.size()) {  // in no closure yet
+      work_ += i + 1;
+      return false;
+    }
+    Member& member = members_[id];
+    const std::uint32_t count = member.count(seen);
     if (count == 0) {
       work_ += i + 1;
       return false;
@@ -265,19 +283,11 @@ bool PathIndex::markRequired(std::size_t& shortest) {
       shortestAt = i;
       shortestCount = count;
     }
-    marks_[id].required = stamp;  // it has joined a closure, so it has marks
+    member.required = stamp;
   }
   work_ += required.size();
   shortest = shortestAt;
   return true;
-}
-
-std::uint32_t PathIndex::nextHeldMark() {
-  if (++heldMark_ == 0) {
-    for (Marks& marks : marks_) marks.held = 0;
-    heldMark_ = 1;
-  }
-  return heldMark_;
 }
 
 // Closure members and required members are each distinct, so the closure
@@ -302,12 +312,12 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
                       changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
   if (!stepOn) {
-    const std::uint32_t held = nextHeldMark();
+    heldMark_ = nextMark();
     held_ = 0;
     for (std::size_t i = snapshot.begin; i < end; ++i) {
-      Marks& marks = marks_[closureIds_[i]];
-      if (marks.required != stamp_) continue;
-      marks.held = held;
+      Member& member = members_[closureIds_[i]];
+      if (member.required != stamp_) continue;
+      member.mark = heldMark_;
       ++held_;
     }
     heldOrdinal_ = snapshot.ordinal;
@@ -324,18 +334,18 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
   const std::uint32_t stamp = stamp_;
   const std::uint32_t mark = heldMark_;
   const std::uint32_t* const changes = changes_.data();
-  Marks* const marks = marks_.data();
+  Member* const members = members_.data();
   const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
   std::size_t held = held_;
   for (std::size_t i = firstSeen_[heldOrdinal_ + 1].changesBegin; i < end; ++i) {
     const std::uint32_t change = changes[i];
-    Marks& member = marks[change & ~kDropped];
+    Member& member = members[change & ~kDropped];
     if (member.required != stamp) continue;
     if ((change & kDropped) == 0) {
-      member.held = mark;
+      member.mark = mark;
       ++held;
     } else {
-      member.held = 0;
+      member.mark = 0;
       --held;
     }
   }
@@ -389,7 +399,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t short
         continue;
       }
       // Some list does not hold it, and none of the agreeing ones is it.
-      while (marks_[idOf(next)].held == heldMark_) {
+      while (members_[idOf(next)].mark == heldMark_) {
         ++work_;
         ++agreeing;
         if (++next == count) next = 0;

@@ -113,11 +113,10 @@ class PathIndex {
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
   std::uint32_t nextMark();
-  void makeMarks(std::uint32_t id) {
-    if (id >= marks_.size()) marks_.resize(id + 1 + marks_.size() / 2);
+  void addMember(std::uint32_t id) {
+    if (id >= members_.size()) members_.resize(id + 1 + members_.size() / 2);
   }
   bool markRequired(std::size_t& shortest);
-  std::uint32_t nextHeldMark();
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
@@ -142,13 +141,19 @@ class PathIndex {
   // process holds 2^31 formulas).
   std::vector<std::uint32_t> changes_;
   static constexpr std::uint32_t kDropped = std::uint32_t{1} << 31;
-  // By formula id, for every formula that has joined a closure.
-  struct Marks {
-    std::uint32_t taken = 0;     // mark_: taken into the snapshot being made
-    std::uint32_t required = 0;  // stamp_: a required member
-    std::uint32_t held = 0;      // heldMark_: a required member that the closure at heldOrdinal_ holds
+  // By formula id, for every formula that has joined a closure: the number
+  // of first-seen nodes whose closures hold it, kept with the marks that a
+  // look-up sets in the same pass that reads it.
+  struct Member {
+    std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
+    std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
+    std::uint32_t required = 0;                // stamp_: a required member
+    // mark_: taken into the snapshot being made, or, for a required member,
+    // held by the closure at heldOrdinal_.
+    std::uint32_t mark = 0;
+    std::uint32_t count(std::uint32_t seen) const { return closed + (openBegin == RunLists::kOpen ? 0 : seen - openBegin); }
   };
-  std::vector<Marks> marks_;
+  std::vector<Member> members_;
   std::uint32_t mark_ = 0;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
@@ -159,8 +164,8 @@ class PathIndex {
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   std::uint32_t stamp_ = 0;
   // The required members that the closure of a first-seen node holds, found
-  // last in the current look-up (their number, and each marked): the next
-  // candidate is often the next node.
+  // last in the current look-up (their number, and each marked with
+  // heldMark_): the next candidate is often the next node.
   std::uint32_t heldMark_ = 0;
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;

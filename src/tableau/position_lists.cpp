@@ -67,30 +67,19 @@ void PositionLists::erase(std::size_t slot) {
 }
 
 void RunLists::open(std::uint32_t key, std::uint32_t at) {
-  if (key >= counts_.size()) {
-    counts_.resize(key + 1 + counts_.size() / 2);
-    runs_.resize(counts_.size());
-  }
+  if (key >= runs_.size()) runs_.resize(key + 1 + runs_.size() / 2);
   buffers_.push(runs_[key], Run{at, kOpen});
-  counts_[key].openBegin = at;
 }
 
-void RunLists::close(std::uint32_t key, std::uint32_t at) {
-  buffers_.back(runs_[key]).end = at;
-  counts_[key].closed += at - counts_[key].openBegin;
-  counts_[key].openBegin = kOpen;
-}
+void RunLists::close(std::uint32_t key, std::uint32_t at) { buffers_.back(runs_[key]).end = at; }
 
-void RunLists::unopen(std::uint32_t key) {
-  buffers_.pop(runs_[key]);
-  counts_[key].openBegin = kOpen;
-}
+void RunLists::unopen(std::uint32_t key) { buffers_.pop(runs_[key]); }
 
-void RunLists::reopen(std::uint32_t key) {
+RunLists::Run RunLists::reopen(std::uint32_t key) {
   Run& last = buffers_.back(runs_[key]);
-  counts_[key].closed -= last.end - last.begin;
-  counts_[key].openBegin = last.begin;
+  const Run closed = last;
   last.end = kOpen;
+  return closed;
 }
 
 }  // namespace kelm

@@ -18,6 +18,8 @@
 // most indices in a row hold: index k joins every key whose run is open, so
 // only the keys that start or stop holding there cost anything. A key's only
 // run, the most common case where formulas come and go, is held in its slot.
+// How many indices a key holds is left to the user, who can keep it with
+// what else it reads of the key.
 #pragma once
 
 #include <cstddef>
@@ -156,27 +158,15 @@ class RunLists {
   void close(std::uint32_t key, std::uint32_t at);
   // Undoes the last `open` of `key`.
   void unopen(std::uint32_t key);
-  // Undoes the last `close` of `key`.
-  void reopen(std::uint32_t key);
-  // The number of indices `key` holds when those before `size` have been
-  // added: kept apart from the runs, so that counting reads little memory.
-  std::uint32_t count(std::uint32_t key, std::uint32_t size) const {
-    if (key >= counts_.size()) return 0;
-    const Count& held = counts_[key];
-    return held.closed + (held.openBegin == kOpen ? 0 : size - held.openBegin);
-  }
+  // Undoes the last `close` of `key`; the run that it opens again.
+  Run reopen(std::uint32_t key);
   // The runs of `key`, valid until the next change.
   std::span<const Run> runs(std::uint32_t key) const {
     return key < runs_.size() ? buffers_.view(runs_[key]) : std::span<const Run>();
   }
 
  private:
-  struct Count {
-    std::uint32_t closed = 0;         // the indices of the closed runs
-    std::uint32_t openBegin = kOpen;  // where the open run begins, if any
-  };
-  std::vector<Count> counts_;                     // by key
-  std::vector<ListBuffers<Run>::Held> runs_;      // by key
+  std::vector<ListBuffers<Run>::Held> runs_;  // by key
   ListBuffers<Run> buffers_;
 };
 

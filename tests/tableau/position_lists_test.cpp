@@ -57,7 +57,7 @@ TYPED_TEST(ListsByKey, AgreeWithAPlainMapOfLists) {
 
 // A stack of random key sets, each a little different from the one before,
 // is pushed and popped: the runs hold, for every key, the indices of the sets
-// that hold it, and count them.
+// that hold it.
 TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
   constexpr std::uint32_t kKeys = 40;
   std::mt19937 rng(11);
@@ -80,7 +80,9 @@ TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
       for (std::uint32_t key = 0; key < kKeys; ++key) {
         const bool before = !sets.empty() && sets.back()[key];
         if (dropped[key] && !before) runs.unopen(key);
-        if (!dropped[key] && before) runs.reopen(key);
+        if (!dropped[key] && before) {
+          ASSERT_EQ(runs.reopen(key).end, sets.size()) << "key " << key << " at step " << step;
+        }
       }
     }
     if (step % 7 != 0) continue;
@@ -93,7 +95,6 @@ TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
       for (const RunLists::Run& run : runs.runs(key))
         for (std::uint32_t index = run.begin; index < std::min(run.end, size); ++index) found.push_back(index);
       ASSERT_EQ(found, expected) << "key " << key << " at step " << step;
-      ASSERT_EQ(runs.count(key, size), expected.size()) << "key " << key << " at step " << step;
     }
   }
 }
