@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fixtures.hpp"
@@ -36,6 +38,27 @@ struct Lookup {
   std::uint64_t work = 0;
 };
 
+// The closures of sets as masks, each formula a bit: the sets of a test draw
+// on a few dozen formulas.
+class ClosureMasks {
+ public:
+  std::uint64_t of(PropSet formulas) {
+    const auto [known, added] = bySet_.try_emplace(formulas.id(), 0);
+    if (added)
+      for (Prop f : closureG(formulas)) known->second |= bit(f.id());
+    return known->second;
+  }
+  std::uint64_t bit(std::uint32_t id) {
+    const auto [known, added] = bitOf_.try_emplace(id, bitOf_.size());
+    EXPECT_LT(known->second, 64U);
+    return std::uint64_t{1} << known->second;
+  }
+
+ private:
+  std::unordered_map<std::uint32_t, std::uint64_t> bySet_;
+  std::unordered_map<std::uint32_t, std::size_t> bitOf_;
+};
+
 // The earliest covering node of a branch and the work its look-up counts, in
 // plain terms: the closures of the sets first seen, in full, and the list of
 // a required member as the first-seen nodes whose closures hold it. The
@@ -46,18 +69,17 @@ struct Lookup {
 // to seek the first node from the candidate on that they hold; and the
 // members of the last node per covering tested, unless the required members
 // decide it.
-Lookup plainLookup(const Branch& b) {
+Lookup plainLookup(const Branch& b, ClosureMasks& masks) {
   const std::vector<const TableauNode*> nodes = b.nodes();
   const PropSet later = nodeFormulas(*nodes.back());
   std::vector<std::size_t> positions;  // of the first-seen nodes, by ordinal
-  std::vector<std::set<std::uint32_t>> closures;
-  std::set<std::uint32_t> seenSets;
+  std::vector<std::uint64_t> closures;
+  std::unordered_set<std::uint32_t> seenSets;
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
     const PropSet formulas = nodeFormulas(*nodes[i]);
     if (!seenSets.insert(formulas.id()).second) continue;
     positions.push_back(i);
-    std::set<std::uint32_t>& closure = closures.emplace_back();
-    for (Prop f : closureG(formulas)) closure.insert(f.id());
+    closures.push_back(masks.of(formulas));
   }
   const std::size_t seen = positions.size();
   CoveringNeeds needs;
@@ -76,23 +98,22 @@ Lookup plainLookup(const Branch& b) {
     }
     return out;
   }
-  std::vector<std::uint32_t> lists = needs.required;
+  std::vector<std::uint64_t> lists;  // by required member, its bit
+  std::uint64_t all = 0;
+  for (std::uint32_t id : needs.required) all |= lists.emplace_back(masks.bit(id));
   const std::size_t count = lists.size();
-  const auto holds = [&](std::size_t ordinal, std::uint32_t id) { return closures[ordinal].count(id) > 0; };
-  const auto holdsAll = [&](std::size_t ordinal) {
-    return std::all_of(lists.begin(), lists.end(), [&](std::uint32_t id) { return holds(ordinal, id); });
-  };
-  // From `ordinal` on, the first node that holds `id`, or `seen`.
-  const auto seek = [&](std::size_t ordinal, std::uint32_t id) {
-    while (ordinal < seen && !holds(ordinal, id)) ++ordinal;
+  const auto holdsAll = [&](std::size_t ordinal) { return (closures[ordinal] & all) == all; };
+  // From `ordinal` on, the first node that holds `member`, or `seen`.
+  const auto seek = [&](std::size_t ordinal, std::uint64_t member) {
+    while (ordinal < seen && (closures[ordinal] & member) == 0) ++ordinal;
     return ordinal;
   };
   std::size_t shortest = 0;
   std::size_t shortestCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     ++out.work;
-    const auto held = static_cast<std::size_t>(
-        std::count_if(closures.begin(), closures.end(), [&](const auto& closure) { return closure.count(lists[i]) > 0; }));
+    const auto held = static_cast<std::size_t>(std::count_if(
+        closures.begin(), closures.end(), [&](std::uint64_t closure) { return (closure & lists[i]) != 0; }));
     if (held == 0) return out;
     if (i == 0 || held < shortestCount) {
       shortest = i;
@@ -102,7 +123,7 @@ Lookup plainLookup(const Branch& b) {
   std::swap(lists.front(), lists[shortest]);
   std::size_t candidate = seek(0, lists.front());
   for (std::size_t read = 0; read < 32 * count;) {
-    const std::size_t size = closures[candidate].size();
+    const auto size = static_cast<std::size_t>(std::popcount(closures[candidate]));
     read += size;
     out.work += 1 + size / 32;
     if (holdsAll(candidate) && coversAt(candidate)) return out;
@@ -195,11 +216,12 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   int covered = 0;
   for (int trial = 0; trial < 3; ++trial) {
     PathIndex index;
+    ClosureMasks masks;
     for (const Branch& b : shuffledBranches(rng, slowlyChangingSets(rng, pool, 300))) {
       index.follow(b);
       const std::uint64_t before = index.work();
       const BranchLink* start = index.earliestCovering(b.lastLink());
-      const Lookup expected = plainLookup(b);
+      const Lookup expected = plainLookup(b, masks);
       ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
           << "trial " << trial << " at length " << b.size();
       ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
