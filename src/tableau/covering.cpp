@@ -6,6 +6,16 @@
 
 namespace kelm {
 
+namespace {
+
+// Whether the four members from a and from b are the same: compared without
+// a branch each.
+bool sameFour(const Prop* a, const Prop* b) {
+  return a[0].same(b[0]) & a[1].same(b[1]) & a[2].same(b[2]) & a[3].same(b[3]);
+}
+
+}  // namespace
+
 template <class Visit>
 void ClosureMoves::forEachCounted(Prop p, Visit visit) {
   visit(p.id());
@@ -30,6 +40,12 @@ void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::v
     if (from->same(*into)) {
       ++from;
       ++into;
+      // Sets a closure moves between share most members: these are skipped
+      // four at a time.
+      while (fromEnd - from >= 4 && intoEnd - into >= 4 && sameFour(from, into)) {
+        from += 4;
+        into += 4;
+      }
     } else if (compare(*from, *into) < 0) {
       lost_.push_back(*from++);
     } else {
