@@ -151,7 +151,9 @@ class PathIndex {
     // mark_: taken into the snapshot being made, or, for a required member,
     // held by the closure at heldOrdinal_.
     std::uint32_t mark = 0;
-    std::uint32_t count(std::uint32_t seen) const { return closed + (openBegin == RunLists::kOpen ? 0 : seen - openBegin); }
+    std::uint32_t count(std::uint32_t seen) const {
+      return closed + (openBegin == RunLists::kOpen ? 0 : seen - openBegin);
+    }
   };
   std::vector<Member> members_;
   std::uint32_t mark_ = 0;

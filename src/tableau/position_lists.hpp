@@ -158,7 +158,8 @@ class RunLists {
   void close(std::uint32_t key, std::uint32_t at);
   // Undoes the last `open` of `key`.
   void unopen(std::uint32_t key);
-  // Undoes the last `close` of `key`; the run that it opens again.
+  // Undoes the last `close` of `key`; the run that it opens again, as it
+  // was closed.
   Run reopen(std::uint32_t key);
   // The runs of `key`, valid until the next change.
   std::span<const Run> runs(std::uint32_t key) const {
