@@ -28,8 +28,15 @@ void ClosureMoves::forEachCounted(Prop p, Visit visit) {
 void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
   opened.clear();
   closed.clear();
-  gained_.clear();
   lost_.clear();
+  // A formula lost here was counted in the closure moved from, so one
+  // gained here was not lost: each change is final. The gains are counted
+  // as they are found, the losses after them.
+  const auto gain = [&](Prop p) {
+    forEachCounted(p, [&](std::uint32_t id) {
+      if (countOf(id)++ == 0) opened.push_back(id);
+    });
+  };
   // Both member lists ascend in the structural order; shared members are
   // the same node, so only the others are compared.
   const Prop* from = current_.begin();
@@ -49,19 +56,12 @@ void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::v
     } else if (compare(*from, *into) < 0) {
       lost_.push_back(*from++);
     } else {
-      gained_.push_back(*into++);
+      gain(*into++);
     }
   }
+  for (; into != intoEnd; ++into) gain(*into);
   lost_.insert(lost_.end(), from, fromEnd);
-  gained_.insert(gained_.end(), into, intoEnd);
   current_ = to;
-
-  // A formula lost here was counted in the closure moved from, so one
-  // gained here was not lost: each change is final.
-  for (Prop p : gained_)
-    forEachCounted(p, [&](std::uint32_t id) {
-      if (countOf(id)++ == 0) opened.push_back(id);
-    });
   for (Prop p : lost_)
     forEachCounted(p, [&](std::uint32_t id) {
       if (--counts_[id] == 0) closed.push_back(id);
