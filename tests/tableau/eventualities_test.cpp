@@ -58,6 +58,17 @@ TEST(Eventualities, EventCollectsIdenticalEventualitiesOnce) {
   EXPECT_TRUE(event(set({Always(Fp), U(p, q), r})).same(set({Fp, U(p, q)})));
 }
 
+TEST(Eventualities, EventOfADeeplyNestedFormulaNeedsNoDeepStack) {
+  // Far deeper than the frames a usual thread's stack holds, were the
+  // operands visited by nested calls.
+  const Prop Fp = Eventually(p);
+  const Prop Fq = Eventually(q);
+  Prop f = Fp;
+  for (int i = 0; i < 100'000; ++i) f = i % 2 == 0 ? Next(f) : And(Fq, f);
+  EXPECT_TRUE(event(set({f})).same(set({Fp, Fq})));
+  EXPECT_TRUE(event(set({Not(f)})).same(empty()));
+}
+
 TEST(Eventualities, SelectInitPicksTheLeastEventualityThatIsAMember) {
   const Prop Fp = Eventually(p);
   const Prop Fq = Eventually(q);
