@@ -1,8 +1,11 @@
 #include "app/large_stack.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <exception>
@@ -49,6 +52,20 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+void tuneAllocator() {
+#if defined(__GLIBC__)
+  // One thread runs at a time, so the work's thread allocates from the main
+  // heap: a thread's own heap grows a page range per system call, which the
+  // engine, allocating at every node, would pay all along.
+  mallopt(M_ARENA_MAX, 1);
+  // The search's arrays along a branch grow by doubling. Below this size
+  // they stay in the main heap, where the block an array leaves when it
+  // grows serves the next nodes, instead of being unmapped while the new
+  // one is mapped afresh and faulted in page by page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
@@ -62,10 +79,7 @@ std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
 std::size_t callingThreadStackBytes(std::size_t stackLimit) { return std::min(stackLimit, kUsualStackBytes); }
 
 int runOnLargeStack(const std::function<int(std::size_t)>& work) {
-  // One thread runs at a time, so the work's thread allocates from the main
-  // heap: a thread's own heap grows a page range per system call, which the
-  // engine, allocating at every node, would pay all along.
-  mallopt(M_ARENA_MAX, 1);
+  tuneAllocator();
   Job job{&work, 0, 0, nullptr};
   pthread_t thread;
   for (const std::size_t bytes : stackSizesToTry(limitOf(RLIMIT_AS))) {
