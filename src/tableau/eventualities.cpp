@@ -140,13 +140,16 @@ std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{})
 std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
 
 PropSet event(const PropSet& s) {
-  // The inner nullopt stands for the set itself, which must not hold itself.
-  using Known = std::optional<std::optional<PropSet>>;
-  static PerSetCache<Known>& cache = *new PerSetCache<Known>(std::nullopt);
-  if (const Known& known = cache[s]) return known->value_or(s);
+  // Kept by set, one handle each: the set's eventualities, or one of two
+  // sets that are no set's eventualities, as no constant is an eventuality:
+  // not yet known, and the set itself, which its own entry must not hold.
+  static const PropSet& unknown = *new PropSet(singleton(PTrue));
+  static const PropSet& itself = *new PropSet(singleton(PFalse));
+  static PerSetCache<PropSet>& cache = *new PerSetCache<PropSet>(unknown);
+  if (const PropSet& known = cache[s]; !known.same(unknown)) return known.same(itself) ? s : known;
   PropSet out;
   for (Prop p : s) out = union_(out, SetOps{}.recur(p).ev);
-  cache[s] = out.same(s) ? std::optional<PropSet>() : std::optional<PropSet>(out);
+  cache[s] = out.same(s) ? itself : out;
   return out;
 }
 
