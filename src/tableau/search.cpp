@@ -37,10 +37,11 @@ std::uint64_t setEqualityKey(PropSet s) {
 
 // The sets known to lead to no model. A set joins at the end of `sets`
 // (the newest is last); a failed descent rolls the list back to where it
-// began. Identical sets are found by the places of each set in the list;
-// sets that are equal only by formula equality among the first places of
-// the sets of the same key. The version changes whenever the list stops
-// holding exactly the sets it held (a new set, or a roll back).
+// began. The list keeps the places of each set in it, and the first places
+// of the distinct sets by key: a set equal to one in the list, identical or
+// equal by formula equality only, is among the first places of its key. The
+// version changes whenever the list stops holding exactly the sets it held
+// (a new set, or a roll back).
 class FailedList {
  public:
   explicit FailedList(const FailedSets& newestFirst) {
@@ -70,9 +71,8 @@ class FailedList {
     }
   }
 
-  bool holdsEqual(PropSet s) const {
+  bool holdsEqual(const PropSet& s) const {
     if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
-    if (!places_.find(s.id()).empty()) return true;
     const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
   }
