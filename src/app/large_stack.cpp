@@ -1,13 +1,17 @@
 #include "app/large_stack.hpp"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -52,6 +56,35 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+// Past its first few megabytes, the heap in pages of 2 MiB where the system
+// gives them on request: a large search touches tens of megabytes, with a
+// page fault every 4 KiB otherwise, and follows pointers all over them; a
+// small run stays in small pages. Growing the heap only maps address space,
+// so it is grown once by a large step and advised. The heap is then never
+// trimmed, which would hand the step back at the first free at its end. A
+// process with a cap on its address space is left as it is.
+void adviseHugePagesAhead() {
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{4} << 20U;
+  constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
+  constexpr int kStepBytes = 256 << 20;
+  constexpr int kUsualTopPad = 128 << 10;  // the allocator's own
+  if (limitOf(RLIMIT_AS) != kNoLimit) return;
+  const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+  const std::uintptr_t before = heapEnd();
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_TOP_PAD, kStepBytes);
+  // More than the heap has free, less than the mmap threshold: the heap
+  // grows by this and the pad. Volatile, so that it is made although unused.
+  void* volatile grown = std::malloc(std::size_t{16} << 20U);
+  std::free(grown);
+  mallopt(M_TOP_PAD, kUsualTopPad);
+  const std::uintptr_t first = (before + kSmallRunBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const std::uintptr_t last = heapEnd() & ~(kHugePageBytes - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 void tuneAllocator() {
 #if defined(__GLIBC__)
   // One thread runs at a time, so the work's thread allocates from the main
@@ -64,6 +97,7 @@ void tuneAllocator() {
   // one is mapped afresh and faulted in page by page.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
+  adviseHugePagesAhead();
 }
 
 }  // namespace
