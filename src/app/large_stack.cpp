@@ -65,7 +65,7 @@ std::size_t limitOf(int resource) {
 // process with a cap on its address space is left as it is.
 void adviseHugePagesAhead() {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{4} << 20U;
+  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{8} << 20U;
   constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
   constexpr int kStepBytes = 256 << 20;
   constexpr int kUsualTopPad = 128 << 10;  // the allocator's own
