@@ -74,9 +74,12 @@ void adviseHugePagesAhead() {
   const std::uintptr_t before = heapEnd();
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   mallopt(M_TOP_PAD, kStepBytes);
-  // More than the heap has free, less than the mmap threshold: the heap
-  // grows by this and the pad. Volatile, so that it is made although unused.
-  void* volatile grown = std::malloc(std::size_t{16} << 20U);
+  // More than the heap has free at start: the heap grows by this and the
+  // pad. Smaller than the part left in small pages, so that the allocator's
+  // mark at its end touches no page of the advised part (the system could
+  // otherwise make a whole huge page of it). Volatile, so that it is made
+  // although unused.
+  void* volatile grown = std::malloc(std::size_t{2} << 20U);
   std::free(grown);
   mallopt(M_TOP_PAD, kUsualTopPad);
   const std::uintptr_t first = (before + kSmallRunBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
