@@ -1,10 +1,17 @@
 #include "app/large_stack.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -49,6 +56,53 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+// Past its first few megabytes, the heap in pages of 2 MiB where the system
+// gives them on request: a large search touches tens of megabytes, with a
+// page fault every 4 KiB otherwise, and follows pointers all over them; a
+// small run stays in small pages. Growing the heap only maps address space,
+// so it is grown once by a large step and advised. The heap is then never
+// trimmed, which would hand the step back at the first free at its end. A
+// process with a cap on its address space is left as it is.
+void adviseHugePagesAhead() {
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{8} << 20U;
+  constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
+  constexpr int kStepBytes = 256 << 20;
+  constexpr int kUsualTopPad = 128 << 10;  // the allocator's own
+  if (limitOf(RLIMIT_AS) != kNoLimit) return;
+  const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+  const std::uintptr_t before = heapEnd();
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_TOP_PAD, kStepBytes);
+  // More than the heap has free at start: the heap grows by this and the
+  // pad. Smaller than the part left in small pages, so that the allocator's
+  // mark at its end touches no page of the advised part (the system could
+  // otherwise make a whole huge page of it). Volatile, so that it is made
+  // although unused.
+  void* volatile grown = std::malloc(std::size_t{2} << 20U);
+  std::free(grown);
+  mallopt(M_TOP_PAD, kUsualTopPad);
+  const std::uintptr_t first = (before + kSmallRunBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const std::uintptr_t last = heapEnd() & ~(kHugePageBytes - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+void tuneAllocator() {
+#if defined(__GLIBC__)
+  // One thread runs at a time, so the work's thread allocates from the main
+  // heap: a thread's own heap grows a page range per system call, which the
+  // engine, allocating at every node, would pay all along.
+  mallopt(M_ARENA_MAX, 1);
+  // The search's arrays along a branch grow by doubling. Below this size
+  // they stay in the main heap, where the block an array leaves when it
+  // grows serves the next nodes, instead of being unmapped while the new
+  // one is mapped afresh and faulted in page by page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+  adviseHugePagesAhead();
+}
+
 }  // namespace
 
 std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
@@ -62,10 +116,7 @@ std::vector<std::size_t> stackSizesToTry(std::size_t addressSpaceCap) {
 std::size_t callingThreadStackBytes(std::size_t stackLimit) { return std::min(stackLimit, kUsualStackBytes); }
 
 int runOnLargeStack(const std::function<int(std::size_t)>& work) {
-  // One thread runs at a time, so the work's thread allocates from the main
-  // heap: a thread's own heap grows a page range per system call, which the
-  // engine, allocating at every node, would pay all along.
-  mallopt(M_ARENA_MAX, 1);
+  tuneAllocator();
   Job job{&work, 0, 0, nullptr};
   pthread_t thread;
   for (const std::size_t bytes : stackSizesToTry(limitOf(RLIMIT_AS))) {

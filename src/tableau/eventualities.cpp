@@ -103,14 +103,34 @@ struct SetOps {
   EvAlw::Pair<Seq> recur(Prop f) const;
 };
 
-// The set forms are asked for the same formulas at every temporal step.
+// The set forms are asked for the same formulas at every temporal step, so
+// each is made once. A formula new to the cache is made after its operands,
+// in the order of the recursion (left operand first), from a list of the
+// formulas pending instead of nested calls: a formula nested thousands deep
+// would take as many stack frames, whose pages the process keeps.
 EvAlw::Pair<PropSet> SetOps::recur(Prop f) const {
   static std::vector<std::optional<EvAlw::Pair<PropSet>>> cache;  // by formula id
-  if (f.id() < cache.size() && cache[f.id()]) return *cache[f.id()];
-  const EvAlw::Pair<PropSet> result = EvAlw::of<PropSet>(f, *this);
-  if (f.id() >= cache.size()) cache.resize(f.id() + 1 + cache.size() / 2);
-  cache[f.id()] = result;
-  return result;
+  const auto known = [](Prop g) { return g.id() < cache.size() && cache[g.id()].has_value(); };
+  if (!known(f)) {
+    std::vector<Prop> pending{f};
+    while (!pending.empty()) {
+      const Prop g = pending.back();
+      const std::size_t operandsPending = pending.size();
+      if (isBinaryKind(g.kind())) {
+        if (!known(g.right())) pending.push_back(g.right());
+        if (!known(g.left())) pending.push_back(g.left());
+      } else if (isUnaryKind(g.kind()) && !known(g.operand())) {
+        pending.push_back(g.operand());
+      }
+      if (pending.size() != operandsPending) continue;
+      pending.pop_back();
+      if (known(g)) continue;  // an operand met twice
+      EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, *this);
+      if (g.id() >= cache.size()) cache.resize(g.id() + 1 + cache.size() / 2);
+      cache[g.id()] = std::move(made);
+    }
+  }
+  return *cache[f.id()];
 }
 
 }  // namespace
@@ -120,13 +140,16 @@ std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{})
 std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
 
 PropSet event(const PropSet& s) {
-  // The inner nullopt stands for the set itself, which must not hold itself.
-  using Known = std::optional<std::optional<PropSet>>;
-  static PerSetCache<Known>& cache = *new PerSetCache<Known>(std::nullopt);
-  if (const Known& known = cache[s]) return known->value_or(s);
+  // Kept by set, one handle each: the set's eventualities, or one of two
+  // sets that are no set's eventualities, as no constant is an eventuality:
+  // not yet known, and the set itself, which its own entry must not hold.
+  static const PropSet& unknown = *new PropSet(singleton(PTrue));
+  static const PropSet& itself = *new PropSet(singleton(PFalse));
+  static PerSetCache<PropSet>& cache = *new PerSetCache<PropSet>(unknown);
+  if (const PropSet& known = cache[s]; !known.same(unknown)) return known.same(itself) ? s : known;
   PropSet out;
   for (Prop p : s) out = union_(out, SetOps{}.recur(p).ev);
-  cache[s] = out.same(s) ? std::optional<PropSet>() : std::optional<PropSet>(out);
+  cache[s] = out.same(s) ? itself : out;
   return out;
 }
 

@@ -85,9 +85,13 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   const Content content = contentOf(node.node);
   const std::uint64_t contentHash = hashOf(content);
   const std::size_t x3 = path_.size();
+  if (x3 == 0) firstPosition_ = node.position;
   const std::uint64_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(Entry{content, previousHash * kHashBase + contentHash, version,
-                        static_cast<std::uint32_t>(node.position), savedSlack(siblingSlack)});
+  path_.push_back(Entry{content, previousHash * kHashBase + contentHash, savedSlack(siblingSlack)});
+  if (versionChanges_.empty() || versionChanges_.back().version != version)
+    versionChanges_.push_back(VersionChange{static_cast<std::uint32_t>(x3), version});
+  // The entries pushed with this version, x3's, are those from here on.
+  const std::size_t sameVersionFrom = versionChanges_.back().index;
 
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
@@ -111,12 +115,12 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
     const std::size_t x2 = *it;
     if (!(path_[x2].content == content)) continue;  // another content of the same hash
     // The failed sets only change, never return: an earlier X2 cannot help.
-    if (path_[x2].version != version) break;
+    if (x2 < sameVersionFrom) break;
     const std::size_t length = x3 - x2;
     if (x2 < length) break;
     ++tried;
     const std::size_t x1 = x2 - length;
-    if (path_[x1].content == content && samePeriod(x1, x2, x3)) return Period{path_[x1].position, length};
+    if (path_[x1].content == content && samePeriod(x1, x2, x3)) return Period{firstPosition_ + x1, length};
   }
   return std::nullopt;
 }
@@ -129,6 +133,7 @@ void PeriodDetector::pop() {
     if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));
   }
   --held.count;
+  if (versionChanges_.back().index == path_.size() - 1) versionChanges_.pop_back();
   path_.pop_back();
 }
 

@@ -75,26 +75,37 @@ class PeriodDetector {
   // The walk is about to expand `node`, one node deeper than the node pushed
   // before. `siblingSlack`: the least slack of the siblings tried before it
   // (see siblingSlack; kNoSibling when there were none). `version`: the
-  // version of the failed sets (0 for walks without them). Gives the period
-  // when the branch provably never ends.
+  // version of the failed sets (0 for walks without them), which grows
+  // whenever they change and never goes back. Gives the period when the
+  // branch provably never ends.
   std::optional<Period> push(const BranchLink& node, std::size_t siblingSlack, std::uint64_t version);
   // The walk leaves the node pushed last.
   void pop();
 
  private:
   // Kept small: the path holds one entry per node of the branch followed.
+  // An entry's branch position is the first entry's plus its index, each
+  // node being one deeper than the one before.
   struct Entry {
     Content content;
     std::uint64_t prefixHash;    // rolling hash of the contents up to here
-    std::uint64_t version;
-    std::uint32_t position;      // the node's branch position
     std::uint32_t siblingSlack;  // kNoSibling and slacks past any period length saturate
+  };
+  // Where the version of the failed sets changed along the path: the index
+  // of the first entry pushed with each version, so that two entries were
+  // pushed with the same version exactly when no change lies after the
+  // earlier one, up to the later one.
+  struct VersionChange {
+    std::uint32_t index;
+    std::uint64_t version;
   };
   bool samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const;
   // The hash of path indices [from, to), given the hash base to the power to - from.
   std::uint64_t rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const;
 
   std::vector<Entry> path_;
+  std::size_t firstPosition_ = 0;  // the branch position of path_[0]
+  std::vector<VersionChange> versionChanges_;
   // The entries of one cprops on the path: how many, and the first.
   struct Held {
     std::uint32_t count = 0;

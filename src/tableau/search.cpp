@@ -37,10 +37,11 @@ std::uint64_t setEqualityKey(PropSet s) {
 
 // The sets known to lead to no model. A set joins at the end of `sets`
 // (the newest is last); a failed descent rolls the list back to where it
-// began. Identical sets are found by the places of each set in the list;
-// sets that are equal only by formula equality among the first places of
-// the sets of the same key. The version changes whenever the list stops
-// holding exactly the sets it held (a new set, or a roll back).
+// began. The list keeps the places of each set in it, and the first places
+// of the distinct sets by key: a set equal to one in the list, identical or
+// equal by formula equality only, is among the first places of its key. The
+// version changes whenever the list stops holding exactly the sets it held
+// (a new set, or a roll back).
 class FailedList {
  public:
   explicit FailedList(const FailedSets& newestFirst) {
@@ -70,9 +71,8 @@ class FailedList {
     }
   }
 
-  bool holdsEqual(PropSet s) const {
+  bool holdsEqual(const PropSet& s) const {
     if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
-    if (!places_.find(s.id()).empty()) return true;
     const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
   }
@@ -93,14 +93,14 @@ class FailedList {
 // search, of the branches given to it. The continuations are made one at a
 // time as they are tried, from the search's list of the continuations of
 // the descents that have some left (the deepest last), so that a descent
-// whose continuations are all taken keeps no more than this.
+// whose continuations are all taken keeps no more than this. The descent
+// over the given branches is the bottom one, the only one without an owner.
 struct Descent {
   std::uint32_t next = 0;
   std::uint32_t end = 0;
   std::size_t mark = 0;                   // the failed list as the descent found it
   std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
-  PropSet owner;                          // the formulas of the branch descended from
-  bool hasOwner = false;                  // false for the branches given to the search
+  PropSet owner;                          // the formulas of the branch descended from (empty at the bottom)
 };
 
 
@@ -146,7 +146,7 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 struct ModelSearcher::State {
   State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
       : options(searchOptions), known(failed), given(branches), loopWorkBefore(loopTestWork()) {
-    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling, empty(), false});
+    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling, empty()});
   }
 
   ModelSearch finish(ModelSearch::Outcome outcome) {
@@ -165,9 +165,10 @@ struct ModelSearcher::State {
   bool takeNextBranch() {
     while (!stack.empty()) {
       Descent& top = stack.back();
+      const bool overGiven = stack.size() == 1;
       if (top.next < top.end) {
         ++result.stats.branchesExamined;
-        if (!top.hasOwner) {
+        if (overGiven) {
           current = given[top.next];
         } else {
           current = open.back().at(top.next);
@@ -178,7 +179,7 @@ struct ModelSearcher::State {
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.
-      if (top.hasOwner) {
+      if (!overGiven) {
         known.rollBack(top.mark);
         known.add(top.owner);
         if (options.detectPeriods) detector.pop();
@@ -226,7 +227,7 @@ struct ModelSearcher::State {
     }
     const auto count = static_cast<std::uint32_t>(open.emplace_back(b).size());
     if (count == 0) open.pop_back();
-    stack.push_back(Descent{0, count, known.mark(), kNoSibling, s, true});
+    stack.push_back(Descent{0, count, known.mark(), kNoSibling, s});
     return std::nullopt;
   }
 

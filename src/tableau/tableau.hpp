@@ -106,17 +106,20 @@ class Branch {
   LinkRef last_;
 };
 
+// One is made per node the search examines, so its fields are laid out
+// without holes (positions fit 32 bits: a branch of 2^32 nodes would not fit
+// in memory).
 struct BranchLink {
   TableauNode node;
-  mutable LinkRef parent;                    // null at the root; released by ~BranchLink
-  PropSet formulas;                          // nodeFormulas (node)
-  std::size_t position;                      // 0 at the root
-  std::size_t lastStateStart;                // position of the latest node with empty props (root: 0)
+  mutable LinkRef parent;    // null at the root; released by ~BranchLink
+  PropSet formulas;          // nodeFormulas (node)
   // The earliest earlier link covering this one, once the loop test has
   // looked (the search asks again for siblings it does not expand).
   mutable const BranchLink* earliestCovering = nullptr;
-  mutable bool earliestCoveringKnown = false;
+  std::uint32_t position;        // 0 at the root
+  std::uint32_t lastStateStart;  // position of the latest node with empty props (root: 0)
   mutable std::uint32_t holders = 0;  // the handles to the link (LinkRef)
+  mutable bool earliestCoveringKnown = false;
 
   BranchLink(TableauNode n, LinkRef up, PropSet knownFormulas);
   ~BranchLink();

@@ -58,6 +58,32 @@ TEST(Eventualities, EventCollectsIdenticalEventualitiesOnce) {
   EXPECT_TRUE(event(set({Always(Fp), U(p, q), r})).same(set({Fp, U(p, q)})));
 }
 
+TEST(Eventualities, EventAnswersAgainAsItAnsweredFirst) {
+  const Prop Fp = Eventually(p);
+  // Sets that are their own eventualities, sets of constants, and others.
+  const PropSet sets[] = {set({Fp}), set({Fp, U(p, q)}), set({PTrue}), set({PFalse}), set({PTrue, PFalse, Fp}),
+                          set({Next(Fp), q}), empty()};
+  for (const PropSet& s : sets) {
+    const PropSet first = event(s);
+    EXPECT_TRUE(event(s).same(first)) << text(s);
+  }
+  EXPECT_TRUE(event(set({Fp})).same(set({Fp})));
+  EXPECT_TRUE(null(event(set({PTrue}))));
+  EXPECT_TRUE(null(event(set({PFalse}))));
+  EXPECT_TRUE(event(set({PTrue, PFalse, Fp})).same(set({Fp})));
+}
+
+TEST(Eventualities, EventOfADeeplyNestedFormulaNeedsNoDeepStack) {
+  // Far deeper than the frames a usual thread's stack holds, were the
+  // operands visited by nested calls.
+  const Prop Fp = Eventually(p);
+  const Prop Fq = Eventually(q);
+  Prop f = Fp;
+  for (int i = 0; i < 100'000; ++i) f = i % 2 == 0 ? Next(f) : And(Fq, f);
+  EXPECT_TRUE(event(set({f})).same(set({Fp, Fq})));
+  EXPECT_TRUE(event(set({Not(f)})).same(empty()));
+}
+
 TEST(Eventualities, SelectInitPicksTheLeastEventualityThatIsAMember) {
   const Prop Fp = Eventually(p);
   const Prop Fq = Eventually(q);

@@ -113,5 +113,17 @@ TEST(PeriodDetector, ThePeriodFollowsAChangeOfTheFailedSets) {
   EXPECT_EQ(text(walk.push(a, 1)), "2+2");
 }
 
+TEST(PeriodDetector, AChangeOfTheFailedSetsIsForgottenWithTheNodesPushedAfterIt) {
+  Walk walk;
+  walk.push(a, 0);
+  walk.push(a, 0);
+  walk.push(a, 1);
+  walk.pop();
+  walk.pop();
+  // The path holds the first a alone; the change now comes with the second.
+  EXPECT_EQ(text(walk.push(a, 1)), "-");
+  EXPECT_EQ(text(walk.push(a, 1)), "0+1");
+}
+
 }  // namespace
 }  // namespace kelm
