@@ -64,7 +64,7 @@ bool isAtom(Prop f) {
 }
 
 std::string inputOperand(Prop f) {
-  return isAtom(f) ? toInputSyntax(f) : "(" + toInputSyntax(f) + ")";
+  return isAtom(f) ? toInputSyntax(f) : std::string("(") + toInputSyntax(f) + ")";
 }
 
 std::string infix(Prop f, std::string_view op) {
@@ -110,7 +110,7 @@ std::string toInputSyntax(Prop formula) {
       }
       return std::string(1, static_cast<char>(formula.letter()));
     case Kind::Not:
-      return "-" + inputOperand(formula.operand());
+      return std::string("-") + inputOperand(formula.operand());
     case Kind::Next:
       return "X " + inputOperand(formula.operand());
     case Kind::Eventually:
