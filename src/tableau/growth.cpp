@@ -17,16 +17,43 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 
 namespace {
 
-// The members of `base` except the one at `dropped` (a place in base, or
-// null), with the members of `added` that `keep` accepts, as a set. A child
-// adds few members to its parent's sets: the ranges of base between their
-// places are copied whole, and no set is made on the way. A child that adds
-// nothing new keeps base itself, without looking it up again.
+// A set made from `base` without the member at `dropped` (a place in base,
+// or null) and with the members of `added` that `keep` accepts: its hash,
+// and whether it is other than base. Known before the set is made, so that
+// the first read of the set's place in the table starts at once and is
+// done by the time the set is looked up.
+struct Merge {
+  std::uint32_t hash;
+  bool changed;
+};
+
 template <class Keep>
-PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
+Merge plannedMerge(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
+  Merge merge{base.hash(), dropped != nullptr};
+  if (dropped != nullptr) merge.hash -= memberHash(*dropped);
+  const Prop* from = base.begin();
+  for (Prop p : added) {
+    if (!keep(p)) continue;
+    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    from = at;
+    if (at == base.end() || !at->same(p) || at == dropped) {
+      merge.hash += memberHash(p);
+      merge.changed = true;
+    }
+  }
+  if (merge.changed) prepareFind(merge.hash);
+  return merge;
+}
+
+// The set planned. A child adds few members to its parent's sets: the
+// ranges of base between their places are copied whole, and no set is made
+// on the way. A child that adds nothing new keeps base itself, without
+// looking it up again.
+template <class Keep>
+PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep, Merge merge) {
+  if (!merge.changed) return base;
   static std::vector<Prop> members;  // reused: two sets per child
   members.clear();
-  bool grown = false;
   const auto copy = [dropped](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       members.insert(members.end(), first, dropped);
@@ -41,14 +68,10 @@ PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
     copy(from, at);
     from = at;
-    if (at == base.end() || !at->same(p) || at == dropped) {
-      members.push_back(p);
-      grown = true;
-    }
+    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
   }
-  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return internSorted(members);
+  return internSorted(members, merge.hash);
 }
 
 // The place of p in s, or null.
@@ -62,11 +85,15 @@ const Prop* placeOf(Prop p, const PropSet& s) {
 Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
-  PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
-                             [&last](Prop p) { return !member(p, last.props); });
+  const Prop* const expanded = placeOf(f, last.cprops);
+  const auto notExpanded = [&last](Prop p) { return !member(p, last.props); };
   // Its formulas: its parent's, f and its new ones.
+  const auto all = [](Prop) { return true; };
+  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, child.newFormulas, notExpanded);
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas, all);
+  PropSet cprops = mergedSet(last.cprops, expanded, child.newFormulas, notExpanded, cpropsMerge);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; }));
+                         mergedSet(formulas, nullptr, child.newFormulas, all, formulasMerge));
 }
 
 }  // namespace
