@@ -40,7 +40,12 @@ class NodeMemory {
       spare_[members] = *static_cast<void**>(reused);
       return reused;
     }
-    if (left_ < bytes) addBlock();
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+      next_ = blocks_.back().get();
+      left_ = kBlockBytes;
+      if (blocks_.size() > 1) prefault(next_, kBlockBytes);
+    }
     void* memory = next_;
     next_ += bytes;
     left_ -= bytes;
@@ -58,37 +63,8 @@ class NodeMemory {
 
  private:
   static constexpr std::size_t kPooledMembers = 256;
-  static constexpr std::size_t kSmallBlockBytes = std::size_t{1} << 18U;
-  static constexpr std::size_t kSmallBlocks = 8;
-  // A run that has filled the small blocks takes blocks of the size and
-  // alignment of a large page: sets are read all over their memory, and a
-  // large page costs one entry of the address cache where the small pages
-  // cost hundreds, and one fault to map rather than hundreds.
-  static constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 21U;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
   static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
-
-  struct BlockDelete {
-    std::size_t alignment;
-    void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t{alignment}); }
-  };
-  using Block = std::unique_ptr<std::byte[], BlockDelete>;
-
-  void addBlock() {
-    const bool large = blocks_.size() >= kSmallBlocks;
-    const std::size_t bytes = large ? kLargeBlockBytes : kSmallBlockBytes;
-    const std::size_t alignment = large ? kLargeBlockBytes : alignof(std::max_align_t);
-    blocks_.push_back(Block(new (std::align_val_t{alignment}) std::byte[bytes], BlockDelete{alignment}));
-    next_ = blocks_.back().get();
-    left_ = bytes;
-    if (large) preferLargePages(next_, bytes);
-    if (blocks_.size() > 1) prefault(next_, bytes);
-  }
-
-  static void preferLargePages([[maybe_unused]] std::byte* block, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-  }
 
   // Once a run needs more than the first block, a new block is written
   // through soon: its pages are mapped in one call rather than one fault
@@ -103,7 +79,7 @@ class NodeMemory {
 #endif
   }
 
-  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
   void* spare_[kPooledMembers] = {};  // by member count: the first of a list linked through the nodes' memory
