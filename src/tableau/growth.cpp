@@ -113,6 +113,9 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   if (leastNonElementary == n.cprops.end()) return;
   // The pursued eventuality goes first while it is still to be expanded.
   expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  // The children's props are made after the rule's children, and their
+  // place in the set table is read meanwhile.
+  prepareFind(n.props.hash() + memberHash(expanded_));
   children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
   props_ = insert(expanded_, n.props);
 }
