@@ -104,7 +104,7 @@ class NodeMemory {
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
-    const SetNode& node = make({}, setHash({}));
+    const SetNode& node = make(memory_.take(0), 0, setHash({}));
     ++node.holders;
     place(Slot{node.hash, node.id + 1});
     ++live_;
@@ -114,16 +114,25 @@ class SetFactory {
   const SetNode& empty() const { return *empty_; }
 
   const SetNode& intern(std::span<const Prop> members, std::uint32_t hash) {
-    std::size_t index = home(hash);
-    for (; !slots_[index].free(); index = (index + 1) & mask()) {
-      if (slots_[index].hash != hash) continue;
-      const SetNode& known = *nodes_[slots_[index].place - 1];
-      if (sameMembers({known.first(), known.size}, members)) return known;
+    std::size_t index = 0;
+    if (const SetNode* known = find(members, hash, index)) return *known;
+    void* memory = memory_.take(members.size());
+    static_assert(std::is_trivially_copyable_v<Prop>);
+    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+    return settle(memory, members.size(), hash, index);
+  }
+
+  // Room for a node of `members` members, written in place before it is
+  // interned (`internRoom`) or given back (`giveBack`).
+  void* room(std::size_t members) { return memory_.take(members); }
+  void giveBack(void* room, std::size_t members) { memory_.give(room, members); }
+  const SetNode& internRoom(void* room, std::size_t size, std::uint32_t hash) {
+    std::size_t index = 0;
+    if (const SetNode* known = find({reinterpret_cast<const Prop*>(static_cast<SetNode*>(room) + 1), size}, hash, index)) {
+      memory_.give(room, size);
+      return *known;
     }
-    const SetNode& node = make(members, hash);
-    slots_[index] = Slot{hash, node.id + 1};
-    if (2 * ++live_ > slots_.size()) grow();
-    return node;
+    return settle(room, size, hash, index);
   }
 
   // The last handle of `node` went.
@@ -187,10 +196,27 @@ class SetFactory {
   // The slot a hash starts its probe at.
   std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
-  const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
-    void* memory = memory_.take(members.size());
-    static_assert(std::is_trivially_copyable_v<Prop>);
-    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+  // The set of the members with the hash, or null with `index` at the free
+  // slot where it goes.
+  const SetNode* find(std::span<const Prop> members, std::uint32_t hash, std::size_t& index) const {
+    for (index = home(hash); !slots_[index].free(); index = (index + 1) & mask()) {
+      if (slots_[index].hash != hash) continue;
+      const SetNode& known = *nodes_[slots_[index].place - 1];
+      if (sameMembers({known.first(), known.size}, members)) return &known;
+    }
+    return nullptr;
+  }
+
+  // Makes a new set of the node memory, its members written, and puts it at
+  // its free slot `index`.
+  const SetNode& settle(void* memory, std::size_t size, std::uint32_t hash, std::size_t index) {
+    const SetNode& node = make(memory, size, hash);
+    slots_[index] = Slot{hash, node.id + 1};
+    if (2 * ++live_ > slots_.size()) grow();
+    return node;
+  }
+
+  const SetNode& make(void* memory, std::size_t size, std::uint32_t hash) {
     std::uint32_t id = 0;
     if (freeIds_.empty()) {
       id = static_cast<std::uint32_t>(nodes_.size());
@@ -199,7 +225,7 @@ class SetFactory {
       id = freeIds_.back();
       freeIds_.pop_back();
     }
-    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(members.size()), id, hash, 0};
+    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(size), id, hash, 0};
     nodes_[id] = node;
     ++made_;
     return *node;
@@ -292,6 +318,16 @@ PropSet internSorted(std::span<const Prop> members, std::uint32_t hash) {
 
 void prepareFind(std::uint32_t hash) { setFactory().prepareFind(hash); }
 
+SetDraft::SetDraft(std::size_t size) : room_(setFactory().room(size)), size_(size) {}
+
+SetDraft::~SetDraft() {
+  if (room_ != nullptr) setFactory().giveBack(room_, size_);
+}
+
+PropSet SetDraft::intern(std::uint32_t hash) {
+  return handleOf(setFactory().internRoom(std::exchange(room_, nullptr), size_, hash));
+}
+
 std::vector<Prop> toList(const PropSet& s) { return {s.begin(), s.end()}; }
 
 PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
@@ -319,20 +355,18 @@ bool isSubsetOf(const PropSet& a, const PropSet& b) {
 PropSet insert(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
-  std::vector<Prop>& out = scratch();
-  out.insert(out.end(), s.begin(), at);
-  out.push_back(p);
-  out.insert(out.end(), at, s.end());
-  return internSorted(out, s.hash() + memberHash(p));
+  SetDraft out(s.size() + 1);
+  *std::copy(s.begin(), at, out.members()) = p;
+  std::copy(at, s.end(), out.members() + (at - s.begin()) + 1);
+  return out.intern(s.hash() + memberHash(p));
 }
 
 PropSet delete_(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
-  std::vector<Prop>& out = scratch();
-  out.insert(out.end(), s.begin(), at);
-  out.insert(out.end(), at + 1, s.end());
-  return internSorted(out, s.hash() - memberHash(p));
+  SetDraft out(s.size() - 1);
+  std::copy(at + 1, s.end(), std::copy(s.begin(), at, out.members()));
+  return out.intern(s.hash() - memberHash(p));
 }
 
 PropSet union_(const PropSet& a, const PropSet& b) {

@@ -168,6 +168,25 @@ inline std::uint32_t memberHash(Prop p) {
 std::uint32_t setHash(std::span<const Prop> members);
 // internSorted for a member list whose setHash is known.
 PropSet internSorted(std::span<const Prop> members, std::uint32_t hash);
+// Room for a set of a known number of members, written in place in
+// ascending order, each once: a set made from others is copied once, into
+// its own memory, rather than into a list first. The room is the set's when
+// the set is new, and is given back otherwise.
+class SetDraft {
+ public:
+  explicit SetDraft(std::size_t size);
+  SetDraft(const SetDraft&) = delete;
+  SetDraft& operator=(const SetDraft&) = delete;
+  ~SetDraft();
+  // Where the members go.
+  Prop* members() const { return reinterpret_cast<Prop*>(static_cast<SetNode*>(room_) + 1); }
+  // The set of the members written, whose setHash is `hash`; once.
+  PropSet intern(std::uint32_t hash);
+
+ private:
+  void* room_;
+  std::size_t size_;
+};
 // Starts the first read of the table's place for a set of the hash, which
 // is far from the caches in a large run: a caller that will make the set
 // after some other work hides that read behind it.

@@ -1,6 +1,7 @@
 #include "tableau/growth.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -18,25 +19,28 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 namespace {
 
 // A set made from `base` without the member at `dropped` (a place in base,
-// or null) and with the members of `added` that `keep` accepts: its hash,
-// and whether it is other than base. Known before the set is made, so that
-// the first read of the set's place in the table starts at once and is
-// done by the time the set is looked up.
+// or null) and with `fresh`, the members to add that it may hold already:
+// its size, its hash, and whether it is other than base. Known before the
+// set is made, so that the first read of the set's place in the table
+// starts at once and is done by the time the set is looked up.
 struct Merge {
+  std::size_t size;
   std::uint32_t hash;
   bool changed;
 };
 
-template <class Keep>
-Merge plannedMerge(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
-  Merge merge{base.hash(), dropped != nullptr};
-  if (dropped != nullptr) merge.hash -= memberHash(*dropped);
+Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh) {
+  Merge merge{base.size(), base.hash(), dropped != nullptr};
+  if (dropped != nullptr) {
+    --merge.size;
+    merge.hash -= memberHash(*dropped);
+  }
   const Prop* from = base.begin();
-  for (Prop p : added) {
-    if (!keep(p)) continue;
+  for (Prop p : fresh) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
     from = at;
     if (at == base.end() || !at->same(p) || at == dropped) {
+      ++merge.size;
       merge.hash += memberHash(p);
       merge.changed = true;
     }
@@ -46,32 +50,29 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, const PropSet& adde
 }
 
 // The set planned. A child adds few members to its parent's sets: the
-// ranges of base between their places are copied whole, and no set is made
-// on the way. A child that adds nothing new keeps base itself, without
-// looking it up again.
-template <class Keep>
-PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep, Merge merge) {
+// ranges of base between their places are copied whole into the new set's
+// room. A child that adds nothing new keeps base itself, without looking it
+// up again.
+PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh, Merge merge) {
   if (!merge.changed) return base;
-  static std::vector<Prop> members;  // reused: two sets per child
-  members.clear();
-  const auto copy = [dropped](const Prop* first, const Prop* last) {
+  SetDraft draft(merge.size);
+  Prop* out = draft.members();
+  const auto copy = [dropped, &out](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
-      members.insert(members.end(), first, dropped);
-      members.insert(members.end(), dropped + 1, last);
+      out = std::copy(dropped + 1, last, std::copy(first, dropped, out));
     } else {
-      members.insert(members.end(), first, last);
+      out = std::copy(first, last, out);
     }
   };
   const Prop* from = base.begin();
-  for (Prop p : added) {
-    if (!keep(p)) continue;
+  for (Prop p : fresh) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
     copy(from, at);
     from = at;
-    if (at == base.end() || !at->same(p) || at == dropped) members.push_back(p);
+    if (at == base.end() || !at->same(p) || at == dropped) *out++ = p;
   }
   copy(from, base.end());
-  return internSorted(members, merge.hash);
+  return draft.intern(merge.hash);
 }
 
 // The place of p in s, or null.
@@ -85,15 +86,17 @@ const Prop* placeOf(Prop p, const PropSet& s) {
 Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
+  static std::vector<Prop> notExpanded;  // reused: a list per child
+  notExpanded.clear();
+  for (Prop p : child.newFormulas)
+    if (!member(p, last.props)) notExpanded.push_back(p);
   const Prop* const expanded = placeOf(f, last.cprops);
-  const auto notExpanded = [&last](Prop p) { return !member(p, last.props); };
   // Its formulas: its parent's, f and its new ones.
-  const auto all = [](Prop) { return true; };
-  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, child.newFormulas, notExpanded);
-  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas, all);
-  PropSet cprops = mergedSet(last.cprops, expanded, child.newFormulas, notExpanded, cpropsMerge);
+  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded);
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members());
+  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsMerge);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         mergedSet(formulas, nullptr, child.newFormulas, all, formulasMerge));
+                         mergedSet(formulas, nullptr, child.newFormulas.members(), formulasMerge));
 }
 
 }  // namespace
