@@ -97,18 +97,32 @@ PerSetCache<std::int8_t>& knownAnswers() {
 
 // The members of s that are not members of base, when base is a subset of
 // s; null when it is not. Both lists ascend in one order, so a pass
-// comparing identities alone tells them apart.
+// comparing identities alone tells them apart; a child adds few members, so
+// the runs they share are passed four members at a time.
 const std::vector<Prop>* membersBeyond(const PropSet& base, const PropSet& s) {
   static std::vector<Prop> added;  // reused: a test per new set
   added.clear();
+  const auto sameFour = [](const Prop* a, const Prop* b) {
+    return static_cast<int>(a[0].same(b[0])) & static_cast<int>(a[1].same(b[1])) & static_cast<int>(a[2].same(b[2])) &
+           static_cast<int>(a[3].same(b[3]));
+  };
   const Prop* next = base.begin();
-  for (Prop x : s) {
-    if (next != base.end() && next->same(x))
+  const Prop* x = s.begin();
+  while (next != base.end()) {
+    while (base.end() - next >= 4 && s.end() - x >= 4 && sameFour(next, x) != 0) {
+      next += 4;
+      x += 4;
+    }
+    if (next == base.end()) break;
+    if (x == s.end()) return nullptr;
+    if (next->same(*x))
       ++next;
     else
-      added.push_back(x);
+      added.push_back(*x);
+    ++x;
   }
-  return next == base.end() ? &added : nullptr;
+  added.insert(added.end(), x, s.end());
+  return &added;
 }
 
 // A multimap from keys to formulas, taken apart in the reverse order of its
