@@ -1,6 +1,7 @@
 #include "tableau/growth.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "formula/equality.hpp"
@@ -19,25 +20,38 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 namespace {
 
 // A set made from `base` without the member at `dropped` (a place in base,
-// or null) and with `fresh`, the members to add that it may hold already:
-// its size, its hash, and whether it is other than base. Known before the
-// set is made, so that the first read of the set's place in the table
-// starts at once and is done by the time the set is looked up.
+// or null) and with `fresh`, the members to add that it may hold already.
+// A child adds few members to its parent's sets: the ranges of base between
+// their places are copied whole, and no set is made on the way. A child that
+// adds nothing new keeps base itself, without looking it up again.
+//
+// A large set is planned first: its size, its hash, whether it is other
+// than base, and the place in base of each member of fresh (`places`). The
+// first read of the set's place in the table then starts at once, and is
+// done by the time the set is looked up; and the set is written once,
+// straight into its own room. A small set is made in one pass, which costs
+// less than the plan.
 struct Merge {
+  bool planned;
   std::size_t size;
   std::uint32_t hash;
   bool changed;
 };
 
-Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh) {
-  Merge merge{base.size(), base.hash(), dropped != nullptr};
+Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                   std::vector<const Prop*>& places) {
+  constexpr std::size_t kPlannedFrom = 32;  // members of base
+  if (base.size() < kPlannedFrom) return Merge{false, 0, 0, false};
+  Merge merge{true, base.size(), base.hash(), dropped != nullptr};
   if (dropped != nullptr) {
     --merge.size;
     merge.hash -= memberHash(*dropped);
   }
+  places.clear();
   const Prop* from = base.begin();
   for (Prop p : fresh) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    places.push_back(at);
     from = at;
     if (at == base.end() || !at->same(p) || at == dropped) {
       ++merge.size;
@@ -49,30 +63,46 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   return merge;
 }
 
-// The set planned. A child adds few members to its parent's sets: the
-// ranges of base between their places are copied whole into the new set's
-// room. A child that adds nothing new keeps base itself, without looking it
-// up again.
-PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh, Merge merge) {
-  if (!merge.changed) return base;
-  SetDraft draft(merge.size);
-  Prop* out = draft.members();
-  const auto copy = [dropped, &out](const Prop* first, const Prop* last) {
-    if (dropped != nullptr && first <= dropped && dropped < last) {
-      out = std::copy(dropped + 1, last, std::copy(first, dropped, out));
-    } else {
+PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                  const std::vector<const Prop*>& places, Merge merge) {
+  static std::vector<Prop> list;  // reused: the small sets of a child
+  list.clear();
+  std::optional<SetDraft> draft;
+  if (merge.planned) {
+    if (!merge.changed) return base;
+    draft.emplace(merge.size);
+  }
+  Prop* out = merge.planned ? draft->members() : nullptr;
+  const auto append = [&](const Prop* first, const Prop* last) {
+    if (out != nullptr)
       out = std::copy(first, last, out);
+    else
+      list.insert(list.end(), first, last);
+  };
+  const auto copy = [&](const Prop* first, const Prop* last) {
+    if (dropped != nullptr && first <= dropped && dropped < last) {
+      append(first, dropped);
+      append(dropped + 1, last);
+    } else {
+      append(first, last);
     }
   };
+  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
+  bool grown = false;
   const Prop* from = base.begin();
-  for (Prop p : fresh) {
-    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    const Prop* at = merge.planned ? places[i] : std::lower_bound(from, base.end(), fresh[i], PropLess{});
     copy(from, at);
     from = at;
-    if (at == base.end() || !at->same(p) || at == dropped) *out++ = p;
+    if (at == base.end() || !at->same(fresh[i]) || at == dropped) {
+      append(&fresh[i], &fresh[i] + 1);
+      hash += memberHash(fresh[i]);
+      grown = true;
+    }
   }
+  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return draft.intern(merge.hash);
+  return merge.planned ? draft->intern(hash) : internSorted(list, hash);
 }
 
 // The place of p in s, or null.
@@ -92,11 +122,13 @@ Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSe
     if (!member(p, last.props)) notExpanded.push_back(p);
   const Prop* const expanded = placeOf(f, last.cprops);
   // Its formulas: its parent's, f and its new ones.
-  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded);
-  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members());
-  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsMerge);
+  static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
+  static std::vector<const Prop*> formulasPlaces;
+  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members(), formulasPlaces);
+  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         mergedSet(formulas, nullptr, child.newFormulas.members(), formulasMerge));
+                         mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge));
 }
 
 }  // namespace

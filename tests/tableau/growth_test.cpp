@@ -88,13 +88,15 @@ TEST(CombineTemp, NewFormulasJoinCpropsByStructuralMembership) {
             (std::vector<std::string>{"[p,p\u2227q] | [q] | [] | [] | p\u2227q"}));
 }
 
-// A child's sets are made from its parent's without reading them whole: they
-// must still be the one set of their members, as if made from the list.
+// A child's sets are made from its parent's without reading them whole, the
+// large ones in place: they must still be the one set of their members, as
+// if made from the list.
 TEST(CombineTemp, AChildsSetsAreTheSetsOfTheirMembers) {
   std::mt19937 rng(31);
-  const oracle::SetShape shape{.letters = 3, .maxDepth = 3, .formulas = 4};
   int children = 0;
+  int large = 0;
   for (int i = 0; i < 200; ++i) {
+    const oracle::SetShape shape{.letters = 3, .maxDepth = 3, .formulas = i % 2 == 0 ? 4U : 40U};
     std::vector<Branch> open{Branch(node(empty(), fromList(oracle::randomFormulaSet(rng, shape))))};
     for (int expanded = 0; expanded < 12 && !open.empty(); ++expanded) {
       const Branch b = open.back();
@@ -105,10 +107,12 @@ TEST(CombineTemp, AChildsSetsAreTheSetsOfTheirMembers) {
           ASSERT_TRUE(s->same(fromList(toList(*s)))) << text(*s);
         open.push_back(child);
         ++children;
+        large += child.lastLink().formulas.size() >= 40 ? 1 : 0;
       }
     }
   }
   EXPECT_GT(children, 1000);
+  EXPECT_GT(large, 300);
 }
 
 TEST(CombineTemp, AnEmptyListOfChildrenGivesNoBranch) {
