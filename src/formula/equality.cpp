@@ -8,6 +8,15 @@ namespace kelm {
 
 namespace {
 
+// The formula of p's variant over the given operands: p itself when they are
+// its own, which spares a lookup in the formula table (most formulas are
+// their own simplification, and a chain of them would be looked up level by
+// level).
+Prop withOperand(Prop p, Prop operand, Prop (*make)(Prop)) { return operand.same(p.operand()) ? p : make(operand); }
+Prop withOperands(Prop p, Prop left, Prop right, Prop (*make)(Prop, Prop)) {
+  return left.same(p.left()) && right.same(p.right()) ? p : make(left, right);
+}
+
 Prop computeSimplify(Prop p) {
   switch (p.kind()) {
     case Kind::PTrue:
@@ -17,26 +26,27 @@ Prop computeSimplify(Prop p) {
     case Kind::Not:
       return p.operand().kind() == Kind::Not ? simplifyFormula(p.operand().operand()) : p;
     case Kind::And:
-      return And(simplifyFormula(p.left()), simplifyFormula(p.right()));
+      return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), And);
     case Kind::Or:
-      return Or(simplifyFormula(p.left()), simplifyFormula(p.right()));
+      return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), Or);
     case Kind::Implies:
-      return Implies(simplifyFormula(p.left()), simplifyFormula(p.right()));
+      return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), Implies);
     case Kind::IFF:
-      return IFF(simplifyFormula(p.left()), simplifyFormula(p.right()));
+      return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), IFF);
     case Kind::Always: {
       const Prop q = p.operand();
-      return Always(simplifyFormula(q.kind() == Kind::Always ? q.operand() : q));
+      return q.kind() == Kind::Always ? Always(simplifyFormula(q.operand())) : withOperand(p, simplifyFormula(q), Always);
     }
     case Kind::Eventually: {
       const Prop q = p.operand();
-      return Eventually(simplifyFormula(q.kind() == Kind::Eventually ? q.operand() : q));
+      return q.kind() == Kind::Eventually ? Eventually(simplifyFormula(q.operand()))
+                                          : withOperand(p, simplifyFormula(q), Eventually);
     }
     case Kind::Next:
-      return Next(simplifyFormula(p.operand()));
+      return withOperand(p, simplifyFormula(p.operand()), Next);
     case Kind::U:
       if (p.left().kind() == Kind::PFalse || p.left() == p.right()) return simplifyFormula(p.right());
-      return U(simplifyFormula(p.left()), simplifyFormula(p.right()));
+      return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), U);
   }
   return p;
 }

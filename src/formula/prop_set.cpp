@@ -1,7 +1,6 @@
 #include "formula/prop_set.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,36 +21,6 @@ namespace kelm {
 PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 
 namespace {
-
-// Hashes the members' node addresses, which identify them as their ids do
-// without a read of every node, in four independent lanes so that no
-// multiplication waits for the one before; a final mix spreads every bit
-// into the low bits that pick a slot. The nodes lie within a few gigabytes,
-// so the high half of an address tells little: two members share one
-// multiplication, the second with its halves swapped.
-std::uint64_t hashOf(std::span<const Prop> members) {
-  constexpr std::uint64_t kOdd = 0xBF58476D1CE4E5B9ULL;
-  const auto address = [](const Prop* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p->node())); };
-  const auto pair = [&address](const Prop* p) { return address(p) ^ std::rotl(address(p + 1), 32); };
-  std::uint64_t h0 = 0x9E3779B97F4A7C15ULL ^ members.size();
-  std::uint64_t h1 = 0x94D049BB133111EBULL;
-  std::uint64_t h2 = 0xD6E8FEB86659FD93ULL;
-  std::uint64_t h3 = 0xA0761D6478BD642FULL;
-  const Prop* p = members.data();
-  const Prop* const end = p + members.size();
-  for (; end - p >= 8; p += 8) {
-    h0 = (h0 ^ pair(p)) * kOdd;
-    h1 = (h1 ^ pair(p + 2)) * kOdd;
-    h2 = (h2 ^ pair(p + 4)) * kOdd;
-    h3 = (h3 ^ pair(p + 6)) * kOdd;
-  }
-  for (; end - p >= 2; p += 2) h0 = (h0 ^ pair(p)) * kOdd;
-  if (p != end) h1 = (h1 ^ address(p)) * kOdd;
-  std::uint64_t h = h0 ^ std::rotl(h1, 1) ^ std::rotl(h2, 2) ^ std::rotl(h3, 3);
-  h = (h ^ (h >> 30U)) * kOdd;
-  h = (h ^ (h >> 27U)) * 0x94D049BB133111EBULL;
-  return h ^ (h >> 31U);
-}
 
 bool sameMembers(std::span<const Prop> a, std::span<const Prop> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Prop x, Prop y) { return x.same(y); });
@@ -118,10 +87,9 @@ class NodeMemory {
 
 // The factory of sets: each set's node with its members right behind it in
 // one allocation, and an open-addressing table (linear probing, at most half
-// full) of small slots, each holding the low half of a member list's hash
-// (which is all a node keeps, the table staying far below 2^32 slots) and
-// its node's id, so a lookup compares member lists only when the hashes
-// agree. Sets are made at every step of the engine, and the table is too
+// full) of small slots, each holding a member list's 32-bit hash (the table
+// stays far below 2^32 slots) and its node's id, so a lookup compares
+// member lists only when the hashes agree. Sets are made at every step of the engine, and the table is too
 // large for the caches: a lookup's first read of it is the cost that
 // matters, so the slots are kept small.
 //
@@ -136,7 +104,7 @@ class NodeMemory {
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
-    const SetNode& node = make({}, static_cast<std::uint32_t>(hashOf({})));
+    const SetNode& node = make(memory_.take(0), 0, setHash({}));
     ++node.holders;
     place(Slot{node.hash, node.id + 1});
     ++live_;
@@ -145,18 +113,26 @@ class SetFactory {
 
   const SetNode& empty() const { return *empty_; }
 
-  const SetNode& intern(std::span<const Prop> members) {
-    const auto hash = static_cast<std::uint32_t>(hashOf(members));
-    std::size_t index = home(hash);
-    for (; !slots_[index].free(); index = (index + 1) & mask()) {
-      if (slots_[index].hash != hash) continue;
-      const SetNode& known = *nodes_[slots_[index].place - 1];
-      if (sameMembers({known.first(), known.size}, members)) return known;
+  const SetNode& intern(std::span<const Prop> members, std::uint32_t hash) {
+    std::size_t index = 0;
+    if (const SetNode* known = find(members, hash, index)) return *known;
+    void* memory = memory_.take(members.size());
+    static_assert(std::is_trivially_copyable_v<Prop>);
+    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+    return settle(memory, members.size(), hash, index);
+  }
+
+  // Room for a node of `members` members, written in place before it is
+  // interned (`internRoom`) or given back (`giveBack`).
+  void* room(std::size_t members) { return memory_.take(members); }
+  void giveBack(void* room, std::size_t members) { memory_.give(room, members); }
+  const SetNode& internRoom(void* room, std::size_t size, std::uint32_t hash) {
+    std::size_t index = 0;
+    if (const SetNode* known = find({reinterpret_cast<const Prop*>(static_cast<SetNode*>(room) + 1), size}, hash, index)) {
+      memory_.give(room, size);
+      return *known;
     }
-    const SetNode& node = make(members, hash);
-    slots_[index] = Slot{hash, node.id + 1};
-    if (2 * ++live_ > slots_.size()) grow();
-    return node;
+    return settle(room, size, hash, index);
   }
 
   // The last handle of `node` went.
@@ -199,6 +175,8 @@ class SetFactory {
 
   void listen(SetReleaseListener& listener) { listeners_.push_back(&listener); }
 
+  void prepareFind(std::uint32_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
+
   std::size_t made() const { return made_; }
   std::size_t live() const { return live_; }
 
@@ -218,10 +196,27 @@ class SetFactory {
   // The slot a hash starts its probe at.
   std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
-  const SetNode& make(std::span<const Prop> members, std::uint32_t hash) {
-    void* memory = memory_.take(members.size());
-    static_assert(std::is_trivially_copyable_v<Prop>);
-    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+  // The set of the members with the hash, or null with `index` at the free
+  // slot where it goes.
+  const SetNode* find(std::span<const Prop> members, std::uint32_t hash, std::size_t& index) const {
+    for (index = home(hash); !slots_[index].free(); index = (index + 1) & mask()) {
+      if (slots_[index].hash != hash) continue;
+      const SetNode& known = *nodes_[slots_[index].place - 1];
+      if (sameMembers({known.first(), known.size}, members)) return &known;
+    }
+    return nullptr;
+  }
+
+  // Makes a new set of the node memory, its members written, and puts it at
+  // its free slot `index`.
+  const SetNode& settle(void* memory, std::size_t size, std::uint32_t hash, std::size_t index) {
+    const SetNode& node = make(memory, size, hash);
+    slots_[index] = Slot{hash, node.id + 1};
+    if (2 * ++live_ > slots_.size()) grow();
+    return node;
+  }
+
+  const SetNode& make(void* memory, std::size_t size, std::uint32_t hash) {
     std::uint32_t id = 0;
     if (freeIds_.empty()) {
       id = static_cast<std::uint32_t>(nodes_.size());
@@ -230,7 +225,7 @@ class SetFactory {
       id = freeIds_.back();
       freeIds_.pop_back();
     }
-    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(members.size()), id, hash, 0};
+    const SetNode* node = new (memory) SetNode{static_cast<std::uint32_t>(size), id, hash, 0};
     nodes_[id] = node;
     ++made_;
     return *node;
@@ -309,7 +304,29 @@ void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(lis
 
 PropSet::PropSet() : PropSet(&setFactory().empty()) {}
 
-PropSet internSorted(std::span<const Prop> members) { return handleOf(setFactory().intern(members)); }
+std::uint32_t setHash(std::span<const Prop> members) {
+  std::uint32_t hash = 0;
+  for (Prop p : members) hash += memberHash(p);
+  return hash;
+}
+
+PropSet internSorted(std::span<const Prop> members) { return internSorted(members, setHash(members)); }
+
+PropSet internSorted(std::span<const Prop> members, std::uint32_t hash) {
+  return handleOf(setFactory().intern(members, hash));
+}
+
+void prepareFind(std::uint32_t hash) { setFactory().prepareFind(hash); }
+
+SetDraft::SetDraft(std::size_t size) : room_(setFactory().room(size)), size_(size) {}
+
+SetDraft::~SetDraft() {
+  if (room_ != nullptr) setFactory().giveBack(room_, size_);
+}
+
+PropSet SetDraft::intern(std::uint32_t hash) {
+  return handleOf(setFactory().internRoom(std::exchange(room_, nullptr), size_, hash));
+}
 
 std::vector<Prop> toList(const PropSet& s) { return {s.begin(), s.end()}; }
 
@@ -338,20 +355,18 @@ bool isSubsetOf(const PropSet& a, const PropSet& b) {
 PropSet insert(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
-  std::vector<Prop>& out = scratch();
-  out.insert(out.end(), s.begin(), at);
-  out.push_back(p);
-  out.insert(out.end(), at, s.end());
-  return internSorted(out);
+  SetDraft out(s.size() + 1);
+  *std::copy(s.begin(), at, out.members()) = p;
+  std::copy(at, s.end(), out.members() + (at - s.begin()) + 1);
+  return out.intern(s.hash() + memberHash(p));
 }
 
 PropSet delete_(Prop p, const PropSet& s) {
   const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
-  std::vector<Prop>& out = scratch();
-  out.insert(out.end(), s.begin(), at);
-  out.insert(out.end(), at + 1, s.end());
-  return internSorted(out);
+  SetDraft out(s.size() - 1);
+  std::copy(at + 1, s.end(), std::copy(s.begin(), at, out.members()));
+  return out.intern(s.hash() - memberHash(p));
 }
 
 PropSet union_(const PropSet& a, const PropSet& b) {

@@ -32,7 +32,7 @@ namespace kelm {
 struct SetNode {
   std::uint32_t size;
   std::uint32_t id;
-  std::uint32_t hash;             // the low half of the member list's hash, for the table that finds the set
+  std::uint32_t hash;             // the member list's hash (setHash), for the table that finds the set
   mutable std::uint32_t holders;  // the handles to the set (prop_set.cpp); given back when none is left
 
   const Prop* first() const { return reinterpret_cast<const Prop*>(this + 1); }
@@ -84,6 +84,8 @@ class PropSet {
   std::uint32_t id() const { return node_->id; }
   // Identity: the same members (by structural identity).
   bool same(const PropSet& other) const { return node_ == other.node_; }
+  // The hash of its members (setHash).
+  std::uint32_t hash() const { return node_->hash; }
 
  private:
   friend PropSet handleOf(const SetNode& node);
@@ -152,6 +154,43 @@ class PerSetCache final : SetReleaseListener {
 // Makes the set of an ascending, duplicate-free member list; the list is
 // copied only when the set is new.
 PropSet internSorted(std::span<const Prop> members);
+
+// The hash of a member list is the sum of its members' hashes, so that the
+// hash of a set made from another by adding or dropping a few members is
+// known from the other's before the set is made. A member's hash mixes its
+// node's address, which identifies it as its id does without a read of the
+// node.
+inline std::uint32_t memberHash(Prop p) {
+  auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node()));
+  x = (x ^ (x >> 29U)) * 0xBF58476D1CE4E5B9ULL;
+  return static_cast<std::uint32_t>(x >> 32U);
+}
+std::uint32_t setHash(std::span<const Prop> members);
+// internSorted for a member list whose setHash is known.
+PropSet internSorted(std::span<const Prop> members, std::uint32_t hash);
+// Room for a set of a known number of members, written in place in
+// ascending order, each once: a set made from others is copied once, into
+// its own memory, rather than into a list first. The room is the set's when
+// the set is new, and is given back otherwise.
+class SetDraft {
+ public:
+  explicit SetDraft(std::size_t size);
+  SetDraft(const SetDraft&) = delete;
+  SetDraft& operator=(const SetDraft&) = delete;
+  ~SetDraft();
+  // Where the members go.
+  Prop* members() const { return reinterpret_cast<Prop*>(static_cast<SetNode*>(room_) + 1); }
+  // The set of the members written, whose setHash is `hash`; once.
+  PropSet intern(std::uint32_t hash);
+
+ private:
+  void* room_;
+  std::size_t size_;
+};
+// Starts the first read of the table's place for a set of the hash, which
+// is far from the caches in a large run: a caller that will make the set
+// after some other work hides that read behind it.
+void prepareFind(std::uint32_t hash);
 
 std::vector<Prop> toList(const PropSet& s);
 // f x1 (f x2 (... (f xn z))) over the members in ascending order.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "formula/equality.hpp"
@@ -96,25 +97,166 @@ PerSetCache<std::int8_t>& knownAnswers() {
 
 // The members of s that are not members of base, when base is a subset of
 // s; null when it is not. Both lists ascend in one order, so a pass
-// comparing identities alone tells them apart.
+// comparing identities alone tells them apart; a child adds few members, so
+// the runs they share are passed four members at a time.
 const std::vector<Prop>* membersBeyond(const PropSet& base, const PropSet& s) {
   static std::vector<Prop> added;  // reused: a test per new set
   added.clear();
+  const auto sameFour = [](const Prop* a, const Prop* b) {
+    return static_cast<int>(a[0].same(b[0])) & static_cast<int>(a[1].same(b[1])) & static_cast<int>(a[2].same(b[2])) &
+           static_cast<int>(a[3].same(b[3]));
+  };
   const Prop* next = base.begin();
-  for (Prop x : s) {
-    if (next != base.end() && next->same(x))
+  const Prop* x = s.begin();
+  while (next != base.end()) {
+    while (base.end() - next >= 4 && s.end() - x >= 4 && sameFour(next, x) != 0) {
+      next += 4;
+      x += 4;
+    }
+    if (next == base.end()) break;
+    if (x == s.end()) return nullptr;
+    if (next->same(*x))
       ++next;
     else
-      added.push_back(x);
+      added.push_back(*x);
+    ++x;
   }
-  return next == base.end() ? &added : nullptr;
+  added.insert(added.end(), x, s.end());
+  return &added;
 }
 
-// The test of a set holding a consistent set: only a pair with a member
-// beyond it (`added`) can clash. A pair x, y clashes when x equals the
-// complement of y; equal formulas have equal keys, so the complement is made
-// only for the members whose key is that of the other's complement.
-bool consistentBeyond(const std::vector<Prop>& added, const PropSet& s) {
+// A multimap from keys to formulas, taken apart in the reverse order of its
+// making: each entry links to the entry of its bucket made before it.
+class KeyChains {
+ public:
+  void push(std::uint64_t key, const PropNode* member) {
+    if (2 * (entries_.size() + 1) > heads_.size()) grow();
+    const std::size_t bucket = bucketOf(key);
+    entries_.push_back(Entry{key, member, heads_[bucket]});
+    heads_[bucket] = static_cast<std::uint32_t>(entries_.size());
+  }
+
+  // Takes the newest entry out.
+  void pop() {
+    heads_[bucketOf(entries_.back().key)] = entries_.back().below;
+    entries_.pop_back();
+  }
+
+  // Whether `test` holds for a formula of the key.
+  template <class Test>
+  bool anyOf(std::uint64_t key, Test test) const {
+    for (std::uint32_t at = heads_[bucketOf(key)]; at != 0; at = entries_[at - 1].below)
+      if (entries_[at - 1].key == key && test(Prop(entries_[at - 1].member))) return true;
+    return false;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t key;
+    const PropNode* member;
+    std::uint32_t below;  // the entry made before it in its bucket + 1; 0 for none
+  };
+
+  std::size_t bucketOf(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ULL) >> shift_; }
+
+  // Doubles the buckets; each chain keeps its entries newest first.
+  void grow() {
+    --shift_;
+    heads_.assign(heads_.size() * 2, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const std::size_t bucket = bucketOf(entries_[i].key);
+      entries_[i].below = heads_[bucket];
+      heads_[bucket] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> heads_ = std::vector<std::uint32_t>(std::size_t{1} << 8U);
+  unsigned shift_ = 64 - 8;
+};
+
+// The members of consistent sets, found by their keys, for the test of the
+// sets that hold one of them: only a pair with a new member can clash, and
+// the old members are looked up rather than read, since reading the keys of
+// every member at every node is a first read of as many formulas. In a
+// depth-first search the set that a node's set holds is mostly the set
+// tested just before, or one the search has come back to, so the sets are
+// loaded as a stack, each level above the set it holds with only the
+// members it adds, and a return to a level drops the members above it.
+class LoadedSets {
+ public:
+  // Makes s the top, the levels above it dropped; when it is not loaded,
+  // drops every level and loads it whole.
+  void reach(const PropSet& s) {
+    std::uint32_t& level = levels()[s];
+    const bool loaded = level != 0 && level <= levels_.size() && levels_[level - 1].set == s.id();
+    keepLevels(loaded ? level : 0);
+    if (!loaded) level = push(s, s.members());
+  }
+
+  // Loads s on top, with the members it adds to the top.
+  void pushAbove(const PropSet& s, std::span<const Prop> added) { levels()[s] = push(s, added); }
+
+  // Whether a loaded member x and y clash either way round: x equal to the
+  // complement of y, or y equal to that of x.
+  bool clashWith(Prop y, Keys yKeys) const {
+    return byFormula_.anyOf(yKeys.complement, [y](Prop x) { return !x.same(y) && x == compl_(y); }) ||
+           byComplement_.anyOf(yKeys.formula, [y](Prop x) { return !y.same(x) && y == compl_(x); });
+  }
+
+ private:
+  struct Level {
+    std::uint32_t set;  // its id
+    std::uint32_t end;  // the members loaded up to it
+  };
+
+  // The level + 1 of each set when it was loaded last; 0 when never. Its
+  // level may have been dropped since.
+  static PerSetCache<std::uint32_t>& levels() {
+    static PerSetCache<std::uint32_t>& known = *new PerSetCache<std::uint32_t>(0);
+    return known;
+  }
+
+  std::uint32_t push(const PropSet& s, std::span<const Prop> added) {
+    for (Prop x : added) {
+      const Keys keys = keysOf(x);
+      byFormula_.push(keys.formula, x.node());
+      byComplement_.push(keys.complement, x.node());
+    }
+    const std::uint32_t below = levels_.empty() ? 0 : levels_.back().end;
+    levels_.push_back(Level{s.id(), below + static_cast<std::uint32_t>(added.size())});
+    return static_cast<std::uint32_t>(levels_.size());
+  }
+
+  void keepLevels(std::size_t count) {
+    while (levels_.size() > count) {
+      const std::uint32_t below = levels_.size() == 1 ? 0 : levels_[levels_.size() - 2].end;
+      for (std::uint32_t i = levels_.back().end; i > below; --i) {
+        byFormula_.pop();
+        byComplement_.pop();
+      }
+      levels_.pop_back();
+    }
+  }
+
+  KeyChains byFormula_;     // the loaded members by their keys
+  KeyChains byComplement_;  // the same by the keys of their complements
+  std::vector<Level> levels_;
+};
+
+LoadedSets& loadedSets() {
+  static LoadedSets& loaded = *new LoadedSets;
+  return loaded;
+}
+
+// The test of a set s that holds a consistent set `base`: only a pair with
+// a member beyond it (`added`) can clash, with a member of base or with
+// another added one; equal formulas have equal keys, so the complement is
+// made only for the members whose key is that of the other's complement.
+// A base of a few members is read whole. A larger one is loaded for the
+// test, unless it is loaded already, and s is loaded above it when it
+// passes, for the test of its own children.
+bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const PropSet& s) {
   struct Keyed {
     Prop formula;
     Keys keys;
@@ -128,11 +270,23 @@ bool consistentBeyond(const std::vector<Prop>& added, const PropSet& s) {
   const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
     return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
   };
-  for (Prop x : s) {
-    const Keys xKeys = keysOf(x);
-    for (const Keyed& y : news)
-      if (clash(x, xKeys, y.formula, y.keys) || clash(y.formula, y.keys, x, xKeys)) return false;
+  for (const Keyed& y : news)
+    for (const Keyed& x : news)
+      if (clash(x.formula, x.keys, y.formula, y.keys)) return false;
+  constexpr std::size_t kLoadedFrom = 24;  // members of a base
+  if (base.size() < kLoadedFrom) {
+    for (Prop x : base) {
+      const Keys xKeys = keysOf(x);
+      for (const Keyed& y : news)
+        if (clash(x, xKeys, y.formula, y.keys) || clash(y.formula, y.keys, x, xKeys)) return false;
+    }
+    return true;
   }
+  LoadedSets& loaded = loadedSets();
+  loaded.reach(base);
+  for (const Keyed& y : news)
+    if (loaded.clashWith(y.formula, y.keys)) return false;
+  loaded.pushAbove(s, added);
   return true;
 }
 
@@ -154,7 +308,7 @@ bool consistentLastNode(const Branch& branch) {
     // the parent was expanded: only its new members need the test.
     const std::vector<Prop>* added =
         last.parent && known[last.parent->formulas] == 1 ? membersBeyond(last.parent->formulas, s) : nullptr;
-    answer = (added != nullptr ? consistentBeyond(*added, s) : computeConsistent(s)) ? 1 : 0;
+    answer = (added != nullptr ? consistentBeyond(last.parent->formulas, *added, s) : computeConsistent(s)) ? 1 : 0;
   }
   return answer == 1;
 }

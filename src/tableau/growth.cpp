@@ -1,6 +1,8 @@
 #include "tableau/growth.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -17,38 +19,90 @@ std::vector<Branch> splitTemp(const Branch& branch) {
 
 namespace {
 
-// The members of `base` except the one at `dropped` (a place in base, or
-// null), with the members of `added` that `keep` accepts, as a set. A child
-// adds few members to its parent's sets: the ranges of base between their
-// places are copied whole, and no set is made on the way. A child that adds
-// nothing new keeps base itself, without looking it up again.
-template <class Keep>
-PropSet mergedSet(const PropSet& base, const Prop* dropped, const PropSet& added, Keep keep) {
-  static std::vector<Prop> members;  // reused: two sets per child
-  members.clear();
-  bool grown = false;
-  const auto copy = [dropped](const Prop* first, const Prop* last) {
-    if (dropped != nullptr && first <= dropped && dropped < last) {
-      members.insert(members.end(), first, dropped);
-      members.insert(members.end(), dropped + 1, last);
-    } else {
-      members.insert(members.end(), first, last);
-    }
-  };
+// A set made from `base` without the member at `dropped` (a place in base,
+// or null) and with `fresh`, the members to add that it may hold already.
+// A child adds few members to its parent's sets: the ranges of base between
+// their places are copied whole, and no set is made on the way. A child that
+// adds nothing new keeps base itself, without looking it up again.
+//
+// A large set is planned first: its size, its hash, whether it is other
+// than base, and the place in base of each member of fresh (`places`). The
+// first read of the set's place in the table then starts at once, and is
+// done by the time the set is looked up; and the set is written once,
+// straight into its own room. A small set is made in one pass, which costs
+// less than the plan.
+struct Merge {
+  bool planned;
+  std::size_t size;
+  std::uint32_t hash;
+  bool changed;
+};
+
+Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                   std::vector<const Prop*>& places) {
+  constexpr std::size_t kPlannedFrom = 32;  // members of base
+  if (base.size() < kPlannedFrom) return Merge{false, 0, 0, false};
+  Merge merge{true, base.size(), base.hash(), dropped != nullptr};
+  if (dropped != nullptr) {
+    --merge.size;
+    merge.hash -= memberHash(*dropped);
+  }
+  places.clear();
   const Prop* from = base.begin();
-  for (Prop p : added) {
-    if (!keep(p)) continue;
+  for (Prop p : fresh) {
     const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
-    copy(from, at);
+    places.push_back(at);
     from = at;
     if (at == base.end() || !at->same(p) || at == dropped) {
-      members.push_back(p);
+      ++merge.size;
+      merge.hash += memberHash(p);
+      merge.changed = true;
+    }
+  }
+  if (merge.changed) prepareFind(merge.hash);
+  return merge;
+}
+
+PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                  const std::vector<const Prop*>& places, Merge merge) {
+  static std::vector<Prop> list;  // reused: the small sets of a child
+  list.clear();
+  std::optional<SetDraft> draft;
+  if (merge.planned) {
+    if (!merge.changed) return base;
+    draft.emplace(merge.size);
+  }
+  Prop* out = merge.planned ? draft->members() : nullptr;
+  const auto append = [&](const Prop* first, const Prop* last) {
+    if (out != nullptr)
+      out = std::copy(first, last, out);
+    else
+      list.insert(list.end(), first, last);
+  };
+  const auto copy = [&](const Prop* first, const Prop* last) {
+    if (dropped != nullptr && first <= dropped && dropped < last) {
+      append(first, dropped);
+      append(dropped + 1, last);
+    } else {
+      append(first, last);
+    }
+  };
+  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
+  bool grown = false;
+  const Prop* from = base.begin();
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    const Prop* at = merge.planned ? places[i] : std::lower_bound(from, base.end(), fresh[i], PropLess{});
+    copy(from, at);
+    from = at;
+    if (at == base.end() || !at->same(fresh[i]) || at == dropped) {
+      append(&fresh[i], &fresh[i] + 1);
+      hash += memberHash(fresh[i]);
       grown = true;
     }
   }
   if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return internSorted(members);
+  return merge.planned ? draft->intern(hash) : internSorted(list, hash);
 }
 
 // The place of p in s, or null.
@@ -62,11 +116,19 @@ const Prop* placeOf(Prop p, const PropSet& s) {
 Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
-  PropSet cprops = mergedSet(last.cprops, placeOf(f, last.cprops), child.newFormulas,
-                             [&last](Prop p) { return !member(p, last.props); });
+  static std::vector<Prop> notExpanded;  // reused: a list per child
+  notExpanded.clear();
+  for (Prop p : child.newFormulas)
+    if (!member(p, last.props)) notExpanded.push_back(p);
+  const Prop* const expanded = placeOf(f, last.cprops);
   // Its formulas: its parent's, f and its new ones.
+  static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
+  static std::vector<const Prop*> formulasPlaces;
+  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members(), formulasPlaces);
+  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         mergedSet(formulas, nullptr, child.newFormulas, [](Prop) { return true; }));
+                         mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge));
 }
 
 }  // namespace
@@ -86,6 +148,9 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   if (leastNonElementary == n.cprops.end()) return;
   // The pursued eventuality goes first while it is still to be expanded.
   expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  // The children's props are made after the rule's children, and their
+  // place in the set table is read meanwhile.
+  prepareFind(n.props.hash() + memberHash(expanded_));
   children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
   props_ = insert(expanded_, n.props);
 }

@@ -182,6 +182,66 @@ TEST(ConsistentLastNode, AChildAgreesWithEveryPairOnRandomSets) {
   EXPECT_LT(inconsistent, children);
 }
 
+// Walks below a large consistent set, as the search and the drawing make
+// them: children that add a few members, some of them complements of old
+// members in another shape; descents into the consistent ones, returns to
+// earlier nodes, and children of nodes off the path (the drawing goes
+// breadth first); now and then the sets left behind are given back at once,
+// so that their ids name later sets.
+TEST(ConsistentLastNode, AgreesWithEveryPairAlongWalks) {
+  std::mt19937 rng(2024);
+  const oracle::SetShape shape{.letters = 4, .maxDepth = 3};
+  const auto complementOf = [&rng](Prop f) {
+    switch (rng() % 4) {
+      case 0:
+        return Not(f);
+      case 1:
+        return pnot(f);
+      case 2:
+        return Not(Not(Not(f)));
+      default:
+        return Not(pnot(pnot(f)));
+    }
+  };
+  int inconsistent = 0;
+  int descents = 0;
+  for (int walk = 0; walk < 6; ++walk) {
+    std::vector<Prop> rootMembers;
+    while (rootMembers.size() < 30) {
+      rootMembers.push_back(oracle::randomFormula(rng, shape));
+      if (!consistentByEveryPair(fromList(rootMembers))) rootMembers.pop_back();
+    }
+    std::vector<Branch> path{Branch(node(empty(), fromList(rootMembers)))};
+    std::vector<Branch> aside;  // consistent nodes off the path
+    ASSERT_TRUE(consistentLastNode(path.back()));
+    for (int step = 0; step < 150; ++step) {
+      const bool offPath = !aside.empty() && rng() % 5 == 0;
+      const Branch& parent = offPath ? aside[rng() % aside.size()] : path.back();
+      const std::vector<Prop> old = toList(parent.lastLink().formulas);
+      std::vector<Prop> members = old;
+      for (std::size_t added = 1 + rng() % 3; added > 0; --added)
+        members.push_back(rng() % 3 == 0 ? complementOf(old[rng() % old.size()]) : oracle::randomFormula(rng, shape));
+      const Branch child = parent.extended(node(empty(), fromList(members)));
+      const bool expected = consistentByEveryPair(child.lastLink().formulas);
+      ASSERT_EQ(consistentLastNode(child), expected) << text(child.lastLink().formulas);
+      inconsistent += expected ? 0 : 1;
+      if (!expected || offPath) continue;
+      if (rng() % 2 == 0) {
+        path.push_back(child);
+        ++descents;
+      } else {
+        aside.push_back(child);
+        if (path.size() > 1 && rng() % 2 == 0) {
+          path.erase(path.end() - 1 - static_cast<std::ptrdiff_t>(rng() % path.size() / 2), path.end());
+          if (rng() % 2 == 0) releaseUnheldSets();
+        }
+      }
+    }
+  }
+  EXPECT_GT(inconsistent, 100);
+  EXPECT_GT(descents, 100);
+}
+
 TEST(ConsistentLastNode, FiltersKeepTheOrderOfTheBranches) {
   const Branch sat1 = branchOf({node(empty(), set({p}))});
   const Branch unsat1 = branchOf({node(empty(), set({q})), node(set({p}), set({Not(p)}))});

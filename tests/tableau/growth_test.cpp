@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "../support/random_formulas.hpp"
+
 #include "fixtures.hpp"
 
 namespace kelm {
@@ -81,6 +86,33 @@ TEST(CombineTemp, NewFormulasJoinCpropsByStructuralMembership) {
             (std::vector<std::string>{"[p,p\u2227q,( q\u2227p )\u2227q] | [q,q\u2227p] | [] | [] | ( q\u2227p )\u2227q"}));
   EXPECT_EQ(continuationsOf(node(set({p}), set({pq, q}))),
             (std::vector<std::string>{"[p,p\u2227q] | [q] | [] | [] | p\u2227q"}));
+}
+
+// A child's sets are made from its parent's without reading them whole, the
+// large ones in place: they must still be the one set of their members, as
+// if made from the list.
+TEST(CombineTemp, AChildsSetsAreTheSetsOfTheirMembers) {
+  std::mt19937 rng(31);
+  int children = 0;
+  int large = 0;
+  for (int i = 0; i < 200; ++i) {
+    const oracle::SetShape shape{.letters = 3, .maxDepth = 3, .formulas = i % 2 == 0 ? 4U : 40U};
+    std::vector<Branch> open{Branch(node(empty(), fromList(oracle::randomFormulaSet(rng, shape))))};
+    for (int expanded = 0; expanded < 12 && !open.empty(); ++expanded) {
+      const Branch b = open.back();
+      open.pop_back();
+      for (const Branch& child : splitTemp(b)) {
+        const TableauNode& n = child.last();
+        for (const PropSet* s : {&n.props, &n.cprops, &child.lastLink().formulas})
+          ASSERT_TRUE(s->same(fromList(toList(*s)))) << text(*s);
+        open.push_back(child);
+        ++children;
+        large += child.lastLink().formulas.size() >= 40 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(children, 1000);
+  EXPECT_GT(large, 300);
 }
 
 TEST(CombineTemp, AnEmptyListOfChildrenGivesNoBranch) {
