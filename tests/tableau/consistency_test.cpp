@@ -50,6 +50,21 @@ bool consistentByEveryPair(PropSet s) {
   return true;
 }
 
+// A negation of f in one of four shapes, which the test must all recognise
+// as f's complement.
+Prop complementInAnotherShape(Prop f, std::mt19937& rng) {
+  switch (rng() % 4) {
+    case 0:
+      return Not(f);
+    case 1:
+      return pnot(f);
+    case 2:
+      return Not(Not(Not(f)));
+    default:
+      return Not(pnot(pnot(f)));
+  }
+}
+
 // The set test against the plain reading of its definition (every ordered
 // pair), on sets that pair a random formula with a negation of it in another
 // shape: the test looks complements up by key and makes a complement only
@@ -57,24 +72,12 @@ bool consistentByEveryPair(PropSet s) {
 TEST(ConsistentSet, AgreesWithEveryPairOnRandomSets) {
   std::mt19937 rng(4242);
   const oracle::SetShape shape{.letters = 2, .maxDepth = 3};
-  const auto negation = [&rng](Prop f) {
-    switch (rng() % 4) {
-      case 0:
-        return Not(f);
-      case 1:
-        return pnot(f);
-      case 2:
-        return Not(Not(Not(f)));
-      default:
-        return Not(pnot(pnot(f)));
-    }
-  };
   int inconsistent = 0;
   constexpr int kSets = 3000;
   for (int i = 0; i < kSets; ++i) {
     const Prop f = oracle::randomFormula(rng, shape);
     std::vector<Prop> members{f, oracle::randomFormula(rng, shape)};
-    if (i % 4 != 0) members.push_back(negation(f));
+    if (i % 4 != 0) members.push_back(complementInAnotherShape(f, rng));
     // Small sets and larger ones, which the test looks up in a table.
     for (int extra = 6 * (i % 3); extra > 0; --extra) members.push_back(oracle::randomFormula(rng, shape));
     const PropSet s = fromList(members);
@@ -191,18 +194,6 @@ TEST(ConsistentLastNode, AChildAgreesWithEveryPairOnRandomSets) {
 TEST(ConsistentLastNode, AgreesWithEveryPairAlongWalks) {
   std::mt19937 rng(2024);
   const oracle::SetShape shape{.letters = 4, .maxDepth = 3};
-  const auto complementOf = [&rng](Prop f) {
-    switch (rng() % 4) {
-      case 0:
-        return Not(f);
-      case 1:
-        return pnot(f);
-      case 2:
-        return Not(Not(Not(f)));
-      default:
-        return Not(pnot(pnot(f)));
-    }
-  };
   int inconsistent = 0;
   int descents = 0;
   for (int walk = 0; walk < 6; ++walk) {
@@ -220,7 +211,7 @@ TEST(ConsistentLastNode, AgreesWithEveryPairAlongWalks) {
       const std::vector<Prop> old = toList(parent.lastLink().formulas);
       std::vector<Prop> members = old;
       for (std::size_t added = 1 + rng() % 3; added > 0; --added)
-        members.push_back(rng() % 3 == 0 ? complementOf(old[rng() % old.size()]) : oracle::randomFormula(rng, shape));
+        members.push_back(rng() % 3 == 0 ? complementInAnotherShape(old[rng() % old.size()], rng) : oracle::randomFormula(rng, shape));
       const Branch child = parent.extended(node(empty(), fromList(members)));
       const bool expected = consistentByEveryPair(child.lastLink().formulas);
       ASSERT_EQ(consistentLastNode(child), expected) << text(child.lastLink().formulas);
