@@ -391,6 +391,32 @@ PropSet intersection(const PropSet& a, const PropSet& b) {
   return internSorted(out);
 }
 
+// Both lists ascend in one order, so a pass comparing identities alone tells
+// them apart. The runs they share are passed eight members at a time: a
+// member is its node's address, so equal runs are equal bytes.
+bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& added) {
+  static_assert(sizeof(Prop) == sizeof(const PropNode*) && std::has_unique_object_representations_v<Prop>);
+  constexpr std::ptrdiff_t kRun = 4;
+  added.clear();
+  const Prop* next = base.begin();
+  const Prop* x = s.begin();
+  while (next != base.end()) {
+    while (base.end() - next >= kRun && s.end() - x >= kRun && std::memcmp(next, x, kRun * sizeof(Prop)) == 0) {
+      next += kRun;
+      x += kRun;
+    }
+    if (next == base.end()) break;
+    if (x == s.end()) return false;
+    if (next->same(*x))
+      ++next;
+    else
+      added.push_back(*x);
+    ++x;
+  }
+  added.insert(added.end(), x, s.end());
+  return true;
+}
+
 PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s) {
   std::vector<Prop> out;
   for (Prop p : s)

@@ -213,6 +213,10 @@ PropSet union_(const PropSet& a, const PropSet& b);
 PropSet difference(const PropSet& a, const PropSet& b);
 PropSet intersection(const PropSet& a, const PropSet& b);
 PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s);
+// Whether s holds every member of base; when it does, `added` gets the
+// members of s beyond base, in ascending order (a set and a child that adds
+// a few members to it, told apart at about the cost of the few).
+bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& added);
 std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s);
 
 // Set equality: the same size and, in ascending order, the members pairwise

@@ -95,36 +95,6 @@ PerSetCache<std::int8_t>& knownAnswers() {
   return known;
 }
 
-// The members of s that are not members of base, when base is a subset of
-// s; null when it is not. Both lists ascend in one order, so a pass
-// comparing identities alone tells them apart; a child adds few members, so
-// the runs they share are passed four members at a time.
-const std::vector<Prop>* membersBeyond(const PropSet& base, const PropSet& s) {
-  static std::vector<Prop> added;  // reused: a test per new set
-  added.clear();
-  const auto sameFour = [](const Prop* a, const Prop* b) {
-    return static_cast<int>(a[0].same(b[0])) & static_cast<int>(a[1].same(b[1])) & static_cast<int>(a[2].same(b[2])) &
-           static_cast<int>(a[3].same(b[3]));
-  };
-  const Prop* next = base.begin();
-  const Prop* x = s.begin();
-  while (next != base.end()) {
-    while (base.end() - next >= 4 && s.end() - x >= 4 && sameFour(next, x) != 0) {
-      next += 4;
-      x += 4;
-    }
-    if (next == base.end()) break;
-    if (x == s.end()) return nullptr;
-    if (next->same(*x))
-      ++next;
-    else
-      added.push_back(*x);
-    ++x;
-  }
-  added.insert(added.end(), x, s.end());
-  return &added;
-}
-
 // A multimap from keys to formulas, taken apart in the reverse order of its
 // making: each entry links to the entry of its bucket made before it.
 class KeyChains {
@@ -306,9 +276,9 @@ bool consistentLastNode(const Branch& branch) {
   if (answer < 0) {
     // A child holds its parent's formulas, which were found consistent before
     // the parent was expanded: only its new members need the test.
-    const std::vector<Prop>* added =
-        last.parent && known[last.parent->formulas] == 1 ? membersBeyond(last.parent->formulas, s) : nullptr;
-    answer = (added != nullptr ? consistentBeyond(last.parent->formulas, *added, s) : computeConsistent(s)) ? 1 : 0;
+    static std::vector<Prop> added;  // reused: a test per new set
+    const bool grown = last.parent && known[last.parent->formulas] == 1 && membersBeyond(last.parent->formulas, s, added);
+    answer = (grown ? consistentBeyond(last.parent->formulas, added, s) : computeConsistent(s)) ? 1 : 0;
   }
   return answer == 1;
 }

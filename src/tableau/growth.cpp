@@ -153,11 +153,12 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   prepareFind(n.props.hash() + memberHash(expanded_));
   children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
   props_ = insert(expanded_, n.props);
+  formulas_ = insert(expanded_, branch_.lastLink().formulas);
 }
 
 Branch Continuations::at(std::size_t index) const {
   if (expanded_.same(PTrue)) return branch_.extended(unnext(branch_.last()));
-  return combined(expanded_, branch_, props_, insert(expanded_, branch_.lastLink().formulas), children_[index]);
+  return combined(expanded_, branch_, props_, formulas_, children_[index]);
 }
 
 TableauNode unnext(const TableauNode& node) {

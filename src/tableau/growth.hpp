@@ -31,7 +31,8 @@ class Continuations {
  private:
   Branch branch_;
   Prop expanded_;  // PTrue, which is elementary, for the temporal step
-  PropSet props_;  // the continuations' props
+  PropSet props_;     // the continuations' props
+  PropSet formulas_;  // the branch's formulas with the expanded one
   std::vector<ChildTuple> children_;
 };
 

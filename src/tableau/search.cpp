@@ -17,22 +17,42 @@ namespace kelm {
 namespace {
 
 // A key of a set such that equal sets (same size, members pairwise equal by
-// formula equality in ascending order) have equal keys; kept per set.
-std::uint64_t setEqualityKey(PropSet s) {
+// formula equality in ascending order) have equal keys; kept per set. Twice
+// a sum over the members, plus one: a set that holds another whose key is
+// known, as a child holds its parent's formulas, adds its new members' share
+// to that key, rather than reading every member.
+std::uint64_t setEqualityKey(const PropSet& s, const PropSet* heldSet) {
   static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
-  if (known[s] == 0) {
-    // A sum over the members' mixed keys: equal sets pair off members of
-    // equal keys, whatever the order, and no member's multiplication waits
-    // for the one before.
+  std::uint64_t& key = known[s];  // a fact's place stays valid
+  if (key != 0) return key;
+  // Each member adds one (so sizes count) and its mixed key: equal sets pair
+  // off members of equal keys, whatever the order, and no member's
+  // multiplication waits for the one before.
+  const auto share = [](std::span<const Prop> members) {
     constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t key = s.size();
-    for (Prop p : s) {
+    std::uint64_t sum = members.size();
+    for (Prop p : members) {
       const std::uint64_t mixed = formulaEqualityKey(p) * kOdd;
-      key += mixed ^ (mixed >> 29U);
+      sum += mixed ^ (mixed >> 29U);
     }
-    known[s] = key | 1U;
-  }
-  return known[s];
+    return sum;
+  };
+  // A small set is read whole: that costs less than telling its new members.
+  constexpr std::size_t kDerivedFrom = 16;
+  static std::vector<Prop> added;  // reused: a key per new set
+  const std::uint64_t heldKey = heldSet != nullptr && s.size() >= kDerivedFrom ? known[*heldSet] : 0;
+  if (heldKey != 0 && membersBeyond(*heldSet, s, added))
+    key = heldKey + 2 * share(added);
+  else
+    key = 2 * share(s.members()) + 1;
+  return key;
+}
+
+// The set a branch's last node grew from: its parent's formulas, unless it
+// opens a state, whose formulas are new.
+const PropSet* grownFrom(const Branch& b) {
+  const BranchLink& last = b.lastLink();
+  return last.parent && last.node.rule.kind != Rule::Kind::Unnext ? &last.parent->formulas : nullptr;
 }
 
 // The sets known to lead to no model. A set joins at the end of `sets`
@@ -48,11 +68,12 @@ class FailedList {
     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) add(*it);
   }
 
-  void add(PropSet s) {
+  // Adds s; `heldSet`, if given, is a set that s may hold (setEqualityKey).
+  void add(const PropSet& s, const PropSet* heldSet = nullptr) {
     const auto place = static_cast<std::uint32_t>(sets_.size());
     sets_.push_back(s);
     if (places_.push(s.id(), place)) {
-      firstPlaces_.push(setEqualityKey(s), place);
+      firstPlaces_.push(setEqualityKey(s, heldSet), place);
       ++version_;
     }
   }
@@ -64,16 +85,16 @@ class FailedList {
       const PropSet s = sets_.back();
       places_.pop(s.id());
       if (places_.find(s.id()).empty()) {
-        firstPlaces_.pop(setEqualityKey(s));
+        firstPlaces_.pop(setEqualityKey(s, nullptr));
         ++version_;
       }
       sets_.pop_back();
     }
   }
 
-  bool holdsEqual(const PropSet& s) const {
+  bool holdsEqual(const PropSet& s, const PropSet* heldSet) const {
     if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
-    const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s));
+    const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s, heldSet));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
   }
 
@@ -196,14 +217,14 @@ struct ModelSearcher::State {
     const PropSet& s = b.lastLink().formulas;
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentLastNode(b)) {
-      known.add(s);
+      known.add(s, grownFrom(b));
       return std::nullopt;
     }
     if (isCycling(b)) {
       result.model = b;
       return ModelSearch::Outcome::Model;
     }
-    if (known.holdsEqual(s)) {
+    if (known.holdsEqual(s, grownFrom(b))) {
       if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, siblingSlack(b));
       return std::nullopt;
     }
@@ -221,7 +242,7 @@ struct ModelSearcher::State {
         // The branch never ends and its period is no model: it fails, and a
         // search that then finds no model is undecided (search.hpp).
         detector.pop();
-        known.add(s);
+        known.add(s, grownFrom(b));
         return std::nullopt;
       }
     }
