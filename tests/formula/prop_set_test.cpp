@@ -181,6 +181,18 @@ TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
     deleted.erase(x);
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), members(deleted)));
     ASSERT_TRUE(sameMembers(toList(delete_(x, a)), toList(difference(a, singleton(x)))));
+    // The members a set adds to another it holds: a child's few, a union's
+    // many, and none when it does not hold the other.
+    std::vector<Prop> added;
+    ASSERT_EQ(membersBeyond(a, b, added), subset);
+    if (subset) {
+      ASSERT_TRUE(sameMembers(added, toList(difference(b, a))));
+    }
+    ASSERT_TRUE(membersBeyond(a, insert(x, a), added));
+    ASSERT_TRUE(sameMembers(added, ra.count(x) == 1 ? std::vector<Prop>{} : std::vector<Prop>{x}));
+    ASSERT_TRUE(membersBeyond(a, union_(a, b), added));
+    ASSERT_TRUE(sameMembers(added, toList(difference(b, a))));
+    ASSERT_EQ(membersBeyond(a, delete_(x, a), added), ra.count(x) == 0);
     // Made again in another way, a set of any size is found as the same one.
     ASSERT_TRUE(insert(x, a).same(fromList(members(inserted))));
     ASSERT_TRUE(delete_(x, a).same(difference(a, singleton(x))));
