@@ -260,6 +260,24 @@ bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const
   return true;
 }
 
+// The answer for the last node's formulas s; `added` is called for the
+// members s adds to its parent's formulas, null when s does not hold them
+// all, and only when that is of use.
+template <class Added>
+bool lastNodeConsistent(const Branch& branch, Added added) {
+  const BranchLink& last = branch.lastLink();
+  const PropSet& s = last.formulas;
+  PerSetCache<std::int8_t>& known = knownAnswers();
+  std::int8_t& answer = known[s];  // a fact's place stays valid
+  if (answer < 0) {
+    // A child holds its parent's formulas, which were found consistent before
+    // the parent was expanded: only its new members need the test.
+    const std::vector<Prop>* grownBy = last.parent && known[last.parent->formulas] == 1 ? added() : nullptr;
+    answer = (grownBy != nullptr ? consistentBeyond(last.parent->formulas, *grownBy, s) : computeConsistent(s)) ? 1 : 0;
+  }
+  return answer == 1;
+}
+
 }  // namespace
 
 bool consistentSet(const PropSet& s) {
@@ -269,18 +287,14 @@ bool consistentSet(const PropSet& s) {
 }
 
 bool consistentLastNode(const Branch& branch) {
-  const BranchLink& last = branch.lastLink();
-  const PropSet& s = last.formulas;
-  PerSetCache<std::int8_t>& known = knownAnswers();
-  std::int8_t& answer = known[s];  // a fact's place stays valid
-  if (answer < 0) {
-    // A child holds its parent's formulas, which were found consistent before
-    // the parent was expanded: only its new members need the test.
+  return lastNodeConsistent(branch, [&]() -> const std::vector<Prop>* {
     static std::vector<Prop> added;  // reused: a test per new set
-    const bool grown = last.parent && known[last.parent->formulas] == 1 && membersBeyond(last.parent->formulas, s, added);
-    answer = (grown ? consistentBeyond(last.parent->formulas, added, s) : computeConsistent(s)) ? 1 : 0;
-  }
-  return answer == 1;
+    return membersBeyond(branch.lastLink().parent->formulas, branch.lastLink().formulas, added) ? &added : nullptr;
+  });
+}
+
+bool consistentLastNode(const Branch& branch, const std::vector<Prop>* added) {
+  return lastNodeConsistent(branch, [added] { return added; });
 }
 
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches) {

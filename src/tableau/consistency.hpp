@@ -24,6 +24,10 @@ T primRecSet(F f, T z, std::span<const Prop> xs) {
 // No member equals PFalse and no two members contradict each other.
 bool consistentSet(const PropSet& s);
 bool consistentLastNode(const Branch& branch);
+// The same, told the members that the last node's formulas add to its
+// parent's: `added` when they hold all of the parent's, null when they do
+// not.
+bool consistentLastNode(const Branch& branch, const std::vector<Prop>* added);
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches);
 std::vector<Branch> removeSatBranches(const std::vector<Branch>& branches);
 

@@ -16,12 +16,31 @@ namespace kelm {
 
 namespace {
 
+// What a branch's last node adds to its parent's formulas, when it holds
+// them all, as an expansion's child does: the parent's formulas and the
+// members beyond them; both null otherwise.
+struct Growth {
+  const PropSet* parent = nullptr;
+  const std::vector<Prop>* added = nullptr;
+};
+
+// The growth of a branch's last node, valid until the next call. A node that
+// opens a state has new formulas, and is not compared.
+Growth growthOf(const Branch& b) {
+  static std::vector<Prop> added;  // reused: a growth per new node
+  const BranchLink& last = b.lastLink();
+  if (!last.parent || last.node.rule.kind == Rule::Kind::Unnext ||
+      !membersBeyond(last.parent->formulas, last.formulas, added))
+    return {};
+  return Growth{&last.parent->formulas, &added};
+}
+
 // A key of a set such that equal sets (same size, members pairwise equal by
 // formula equality in ascending order) have equal keys; kept per set. Twice
-// a sum over the members, plus one: a set that holds another whose key is
-// known, as a child holds its parent's formulas, adds its new members' share
-// to that key, rather than reading every member.
-std::uint64_t setEqualityKey(const PropSet& s, const PropSet* heldSet) {
+// a sum over the members, plus one: a set that grew from another whose key
+// is known adds its new members' share to that key, rather than reading
+// every member.
+std::uint64_t setEqualityKey(const PropSet& s, Growth growth) {
   static PerSetCache<std::uint64_t>& known = *new PerSetCache<std::uint64_t>(0);  // 0: not yet known
   std::uint64_t& key = known[s];  // a fact's place stays valid
   if (key != 0) return key;
@@ -37,22 +56,9 @@ std::uint64_t setEqualityKey(const PropSet& s, const PropSet* heldSet) {
     }
     return sum;
   };
-  // A small set is read whole: that costs less than telling its new members.
-  constexpr std::size_t kDerivedFrom = 16;
-  static std::vector<Prop> added;  // reused: a key per new set
-  const std::uint64_t heldKey = heldSet != nullptr && s.size() >= kDerivedFrom ? known[*heldSet] : 0;
-  if (heldKey != 0 && membersBeyond(*heldSet, s, added))
-    key = heldKey + 2 * share(added);
-  else
-    key = 2 * share(s.members()) + 1;
+  const std::uint64_t parentKey = growth.parent != nullptr ? known[*growth.parent] : 0;
+  key = parentKey != 0 ? parentKey + 2 * share(*growth.added) : 2 * share(s.members()) + 1;
   return key;
-}
-
-// The set a branch's last node grew from: its parent's formulas, unless it
-// opens a state, whose formulas are new.
-const PropSet* grownFrom(const Branch& b) {
-  const BranchLink& last = b.lastLink();
-  return last.parent && last.node.rule.kind != Rule::Kind::Unnext ? &last.parent->formulas : nullptr;
 }
 
 // The sets known to lead to no model. A set joins at the end of `sets`
@@ -68,12 +74,12 @@ class FailedList {
     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) add(*it);
   }
 
-  // Adds s; `heldSet`, if given, is a set that s may hold (setEqualityKey).
-  void add(const PropSet& s, const PropSet* heldSet = nullptr) {
+  // Adds s, which grew as told (setEqualityKey).
+  void add(const PropSet& s, Growth growth = {}) {
     const auto place = static_cast<std::uint32_t>(sets_.size());
     sets_.push_back(s);
     if (places_.push(s.id(), place)) {
-      firstPlaces_.push(setEqualityKey(s, heldSet), place);
+      firstPlaces_.push(setEqualityKey(s, growth), place);
       ++version_;
     }
   }
@@ -85,16 +91,16 @@ class FailedList {
       const PropSet s = sets_.back();
       places_.pop(s.id());
       if (places_.find(s.id()).empty()) {
-        firstPlaces_.pop(setEqualityKey(s, nullptr));
+        firstPlaces_.pop(setEqualityKey(s, {}));
         ++version_;
       }
       sets_.pop_back();
     }
   }
 
-  bool holdsEqual(const PropSet& s, const PropSet* heldSet) const {
+  bool holdsEqual(const PropSet& s, Growth growth) const {
     if (sets_.empty()) return false;  // a search that has failed nothing yet needs no key
-    const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s, heldSet));
+    const PositionLists::Positions sameKey = firstPlaces_.find(setEqualityKey(s, growth));
     return std::any_of(sameKey.begin(), sameKey.end(), [&](std::uint32_t place) { return s == sets_[place]; });
   }
 
@@ -215,16 +221,17 @@ struct ModelSearcher::State {
   std::optional<ModelSearch::Outcome> judge(const Branch& b) {
     Descent& top = stack.back();
     const PropSet& s = b.lastLink().formulas;
+    const Growth growth = growthOf(b);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
-    if (!consistentLastNode(b)) {
-      known.add(s, grownFrom(b));
+    if (!consistentLastNode(b, growth.added)) {
+      known.add(s, growth);
       return std::nullopt;
     }
     if (isCycling(b)) {
       result.model = b;
       return ModelSearch::Outcome::Model;
     }
-    if (known.holdsEqual(s, grownFrom(b))) {
+    if (known.holdsEqual(s, growth)) {
       if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, siblingSlack(b));
       return std::nullopt;
     }
@@ -242,7 +249,7 @@ struct ModelSearcher::State {
         // The branch never ends and its period is no model: it fails, and a
         // search that then finds no model is undecided (search.hpp).
         detector.pop();
-        known.add(s, grownFrom(b));
+        known.add(s, growth);
         return std::nullopt;
       }
     }

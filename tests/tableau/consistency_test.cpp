@@ -214,7 +214,12 @@ TEST(ConsistentLastNode, AgreesWithEveryPairAlongWalks) {
         members.push_back(rng() % 3 == 0 ? complementInAnotherShape(old[rng() % old.size()], rng) : oracle::randomFormula(rng, shape));
       const Branch child = parent.extended(node(empty(), fromList(members)));
       const bool expected = consistentByEveryPair(child.lastLink().formulas);
-      ASSERT_EQ(consistentLastNode(child), expected) << text(child.lastLink().formulas);
+      // Every other child is told the members it adds, as the search tells it.
+      std::vector<Prop> added;
+      const bool told = step % 2 == 0;
+      const bool grown = told && membersBeyond(parent.lastLink().formulas, child.lastLink().formulas, added);
+      ASSERT_EQ(told ? consistentLastNode(child, grown ? &added : nullptr) : consistentLastNode(child), expected)
+          << text(child.lastLink().formulas);
       inconsistent += expected ? 0 : 1;
       if (!expected || offPath) continue;
       if (rng() % 2 == 0) {
