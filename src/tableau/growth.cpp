@@ -65,26 +65,23 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
 
 PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
                   const std::vector<const Prop*>& places, Merge merge) {
-  static std::vector<Prop> list;  // reused: the small sets of a child
-  list.clear();
+  // A small set is written to room kept for them all, and then made.
+  static std::vector<Prop> room;
   std::optional<SetDraft> draft;
+  Prop* out = nullptr;
   if (merge.planned) {
     if (!merge.changed) return base;
     draft.emplace(merge.size);
+    out = draft->members();
+  } else {
+    if (room.size() < base.size() + fresh.size()) room.resize(base.size() + fresh.size(), PTrue);
+    out = room.data();
   }
-  Prop* out = merge.planned ? draft->members() : nullptr;
-  const auto append = [&](const Prop* first, const Prop* last) {
-    if (out != nullptr)
-      out = std::copy(first, last, out);
-    else
-      list.insert(list.end(), first, last);
-  };
   const auto copy = [&](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
-      append(first, dropped);
-      append(dropped + 1, last);
+      out = std::copy(dropped + 1, last, std::copy(first, dropped, out));
     } else {
-      append(first, last);
+      out = std::copy(first, last, out);
     }
   };
   std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
@@ -95,14 +92,14 @@ PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop
     copy(from, at);
     from = at;
     if (at == base.end() || !at->same(fresh[i]) || at == dropped) {
-      append(&fresh[i], &fresh[i] + 1);
+      *out++ = fresh[i];
       hash += memberHash(fresh[i]);
       grown = true;
     }
   }
   if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return merge.planned ? draft->intern(hash) : internSorted(list, hash);
+  return merge.planned ? draft->intern(hash) : internSorted({room.data(), out}, hash);
 }
 
 // The place of p in s, or null.
