@@ -24,12 +24,19 @@ struct Keys {
   std::uint64_t complement = 0;
 };
 
-Keys keysOf(Prop p) {
-  static std::vector<Keys> byFormula;
-  if (p.id() >= byFormula.size()) byFormula.resize(p.id() + 1 + byFormula.size() / 2);
-  Keys& keys = byFormula[p.id()];
-  if (keys.formula == 0) keys = Keys{formulaEqualityKey(p) | 1U, negationEqualityKey(p) | 1U};
+std::vector<Keys> keysByFormula;
+
+[[gnu::noinline]] Keys firstKeysOf(Prop p) {
+  const Keys keys{formulaEqualityKey(p) | 1U, negationEqualityKey(p) | 1U};
+  if (p.id() >= keysByFormula.size()) keysByFormula.resize(p.id() + 1 + keysByFormula.size() / 2);
+  keysByFormula[p.id()] = keys;
   return keys;
+}
+
+// Read for every member of every set tested: the keys known are read inline.
+inline Keys keysOf(Prop p) {
+  if (p.id() < keysByFormula.size() && keysByFormula[p.id()].formula != 0) return keysByFormula[p.id()];
+  return firstKeysOf(p);
 }
 
 // The test looks for a member equal to PFalse, or an ordered pair of distinct
