@@ -393,25 +393,33 @@ PropSet intersection(const PropSet& a, const PropSet& b) {
 
 // Both lists ascend in one order, so a pass comparing identities alone tells
 // them apart. The runs they share are passed eight members at a time: a
-// member is its node's address, so equal runs are equal bytes.
+// member is its node's address, so the eight are the same when no bit of
+// their addresses differs, which is found without a branch per member.
 bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& added) {
-  static_assert(sizeof(Prop) == sizeof(const PropNode*) && std::has_unique_object_representations_v<Prop>);
-  constexpr std::ptrdiff_t kRun = 4;
+  constexpr std::ptrdiff_t kRun = 8;
+  const auto sameRun = [](const Prop* a, const Prop* b) {
+    std::uintptr_t differ = 0;
+    for (std::ptrdiff_t i = 0; i < kRun; ++i)
+      differ |= reinterpret_cast<std::uintptr_t>(a[i].node()) ^ reinterpret_cast<std::uintptr_t>(b[i].node());
+    return differ == 0;
+  };
   added.clear();
   const Prop* next = base.begin();
   const Prop* x = s.begin();
   while (next != base.end()) {
-    while (base.end() - next >= kRun && s.end() - x >= kRun && std::memcmp(next, x, kRun * sizeof(Prop)) == 0) {
+    while (base.end() - next >= kRun && s.end() - x >= kRun && sameRun(next, x)) {
       next += kRun;
       x += kRun;
     }
-    if (next == base.end()) break;
-    if (x == s.end()) return false;
-    if (next->same(*x))
-      ++next;
-    else
-      added.push_back(*x);
-    ++x;
+    // A run that differs is passed a member at a time.
+    for (std::ptrdiff_t step = 0; step < kRun && next != base.end(); ++step) {
+      if (x == s.end()) return false;
+      if (next->same(*x))
+        ++next;
+      else
+        added.push_back(*x);
+      ++x;
+    }
   }
   added.insert(added.end(), x, s.end());
   return true;
