@@ -18,6 +18,9 @@
 
 namespace kelm {
 
+// Its members' hash (setHash) is 0; the factory's handle is its first.
+constinit SetNode detail::emptySetNode{0, 0, 0, 1};
+
 PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 
 namespace {
@@ -104,14 +107,12 @@ class NodeMemory {
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
-    const SetNode& node = make(memory_.take(0), 0, setHash({}));
-    ++node.holders;
+    const SetNode& node = detail::emptySetNode;
+    nodes_.push_back(&node);
+    ++made_;
     place(Slot{node.hash, node.id + 1});
     ++live_;
-    empty_ = &node;
   }
-
-  const SetNode& empty() const { return *empty_; }
 
   const SetNode& intern(std::span<const Prop> members, std::uint32_t hash) {
     std::size_t index = 0;
@@ -268,15 +269,20 @@ class SetFactory {
   std::vector<SetReleaseListener*> listeners_;
   std::vector<const SetNode*> waiting_;  // a ring once full: the next to leave, then the later ones
   std::size_t nextToLeave_ = 0;
-  const SetNode* empty_ = nullptr;
   std::size_t live_ = 0;
   std::size_t made_ = 0;
 };
 
-SetFactory& setFactory() {
-  static SetFactory& instance = *new SetFactory;
-  return instance;
+// Made at its first use, and asked for at every set made: the question is
+// a test of a pointer, and the making stays out of line.
+SetFactory* madeFactory = nullptr;
+
+[[gnu::noinline]] SetFactory& makeFactory() {
+  madeFactory = new SetFactory;
+  return *madeFactory;
 }
+
+SetFactory& setFactory() { return madeFactory != nullptr ? *madeFactory : makeFactory(); }
 
 // The one buffer of the set operations that call back no function, so that
 // making a set that is already known allocates nothing.
@@ -302,7 +308,6 @@ void releaseUnheldSets() { setFactory().releaseWaiting(); }
 
 void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
 
-PropSet::PropSet() : PropSet(&setFactory().empty()) {}
 
 std::uint32_t setHash(std::span<const Prop> members) {
   std::uint32_t hash = 0;
@@ -341,7 +346,6 @@ bool null(const PropSet& s) { return s.size() == 0; }
 
 PropSet singleton(Prop p) { return internSorted(std::span<const Prop>(&p, 1)); }
 
-PropSet empty() { return PropSet(); }
 
 PropSet fromList(const std::vector<Prop>& props) { return fromUnsorted(props); }
 
