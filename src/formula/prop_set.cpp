@@ -342,8 +342,6 @@ PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
   return fromUnsorted(images);
 }
 
-bool null(const PropSet& s) { return s.size() == 0; }
-
 PropSet singleton(Prop p) { return internSorted(std::span<const Prop>(&p, 1)); }
 
 

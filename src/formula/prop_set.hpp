@@ -207,7 +207,7 @@ T fold(F f, T z, const PropSet& s) {
 }
 // The set of the images; identical images become one member.
 PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s);
-bool null(const PropSet& s);
+inline bool null(const PropSet& s) { return s.size() == 0; }
 PropSet singleton(Prop p);
 inline PropSet empty() { return PropSet(); }
 PropSet fromList(const std::vector<Prop>& props);
