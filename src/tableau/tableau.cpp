@@ -10,7 +10,7 @@ namespace kelm {
 
 namespace {
 
-// The memory of the links: carved in order from large blocks, a released
+// The memory of the links: carved in order from blocks, a released
 // link's memory going on a list for the next link. A search makes a link at
 // every node and holds those of its branch, so the links of a branch lie
 // side by side, without an allocator's header between them, and making one
@@ -37,7 +37,8 @@ class LinkMemory {
   struct Room {
     alignas(BranchLink) std::byte bytes[sizeof(BranchLink)];
   };
-  static constexpr std::size_t kBlockLinks = 2048;
+  // A few pages: larger blocks measurably raise a search's resident memory.
+  static constexpr std::size_t kBlockLinks = 256;
 
   std::vector<std::unique_ptr<Room[]>> blocks_;
   Room* next_ = nullptr;
