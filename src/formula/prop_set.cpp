@@ -328,7 +328,6 @@ void releaseUnheldSets() { setFactory().releaseWaiting(); }
 
 void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
 
-
 std::uint32_t setHash(std::span<const Prop> members) {
   std::uint32_t hash = 0;
   for (Prop p : members) hash += memberHash(p);
@@ -363,7 +362,6 @@ PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
 }
 
 PropSet singleton(Prop p) { return internSorted(std::span<const Prop>(&p, 1)); }
-
 
 PropSet fromList(const std::vector<Prop>& props) { return fromUnsorted(props); }
 
