@@ -18,6 +18,9 @@
 
 namespace kelm {
 
+// Its members' hash (setHash) is 0; the factory's handle is its first.
+constinit SetNode detail::emptySetNode{0, 0, 0, 1};
+
 PropSet handleOf(const SetNode& node) { return PropSet(&node); }
 
 namespace {
@@ -104,14 +107,12 @@ class NodeMemory {
 class SetFactory {
  public:
   SetFactory() : slots_(1024) {
-    const SetNode& node = make(memory_.take(0), 0, setHash({}));
-    ++node.holders;
+    const SetNode& node = detail::emptySetNode;
+    nodes_.push_back(&node);
+    ++made_;
     place(Slot{node.hash, node.id + 1});
     ++live_;
-    empty_ = &node;
   }
-
-  const SetNode& empty() const { return *empty_; }
 
   const SetNode& intern(std::span<const Prop> members, std::uint32_t hash) {
     std::size_t index = 0;
@@ -120,6 +121,19 @@ class SetFactory {
     static_assert(std::is_trivially_copyable_v<Prop>);
     if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
     return settle(memory, members.size(), hash, index);
+  }
+
+  // The set of `size` members, with the hash, that `holds` accepts (given
+  // the members of such a set) and `write` writes in ascending order, each
+  // once: looked up before it is written, so that a set made again is not
+  // copied.
+  template <class Holds, class Write>
+  const SetNode& internWritten(std::size_t size, std::uint32_t hash, const Holds& holds, const Write& write) {
+    std::size_t index = 0;
+    if (const SetNode* known = findWhere(size, hash, holds, index)) return *known;
+    void* memory = memory_.take(size);
+    write(reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1));
+    return settle(memory, size, hash, index);
   }
 
   // Room for a node of `members` members, written in place before it is
@@ -196,15 +210,22 @@ class SetFactory {
   // The slot a hash starts its probe at.
   std::size_t home(std::uint32_t hash) const { return hash & mask(); }
 
-  // The set of the members with the hash, or null with `index` at the free
-  // slot where it goes.
-  const SetNode* find(std::span<const Prop> members, std::uint32_t hash, std::size_t& index) const {
+  // The set of `size` members with the hash that `holds` accepts (given the
+  // members of such a set), or null with `index` at the free slot where it
+  // goes.
+  template <class Holds>
+  const SetNode* findWhere(std::size_t size, std::uint32_t hash, const Holds& holds, std::size_t& index) const {
     for (index = home(hash); !slots_[index].free(); index = (index + 1) & mask()) {
       if (slots_[index].hash != hash) continue;
       const SetNode& known = *nodes_[slots_[index].place - 1];
-      if (sameMembers({known.first(), known.size}, members)) return &known;
+      if (known.size == size && holds(known.first())) return &known;
     }
     return nullptr;
+  }
+
+  const SetNode* find(std::span<const Prop> members, std::uint32_t hash, std::size_t& index) const {
+    return findWhere(
+        members.size(), hash, [&](const Prop* known) { return sameMembers({known, members.size()}, members); }, index);
   }
 
   // Makes a new set of the node memory, its members written, and puts it at
@@ -268,15 +289,20 @@ class SetFactory {
   std::vector<SetReleaseListener*> listeners_;
   std::vector<const SetNode*> waiting_;  // a ring once full: the next to leave, then the later ones
   std::size_t nextToLeave_ = 0;
-  const SetNode* empty_ = nullptr;
   std::size_t live_ = 0;
   std::size_t made_ = 0;
 };
 
-SetFactory& setFactory() {
-  static SetFactory& instance = *new SetFactory;
-  return instance;
+// Made at its first use, and asked for at every set made: the question is
+// a test of a pointer, and the making stays out of line.
+SetFactory* madeFactory = nullptr;
+
+[[gnu::noinline]] SetFactory& makeFactory() {
+  madeFactory = new SetFactory;
+  return *madeFactory;
 }
+
+SetFactory& setFactory() { return madeFactory != nullptr ? *madeFactory : makeFactory(); }
 
 // The one buffer of the set operations that call back no function, so that
 // making a set that is already known allocates nothing.
@@ -301,8 +327,6 @@ void releaseSet(const SetNode* node) { setFactory().dropped(node); }
 void releaseUnheldSets() { setFactory().releaseWaiting(); }
 
 void listenToSetReleases(SetReleaseListener& listener) { setFactory().listen(listener); }
-
-PropSet::PropSet() : PropSet(&setFactory().empty()) {}
 
 std::uint32_t setHash(std::span<const Prop> members) {
   std::uint32_t hash = 0;
@@ -337,11 +361,7 @@ PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s) {
   return fromUnsorted(images);
 }
 
-bool null(const PropSet& s) { return s.size() == 0; }
-
 PropSet singleton(Prop p) { return internSorted(std::span<const Prop>(&p, 1)); }
-
-PropSet empty() { return PropSet(); }
 
 PropSet fromList(const std::vector<Prop>& props) { return fromUnsorted(props); }
 
@@ -352,21 +372,35 @@ bool isSubsetOf(const PropSet& a, const PropSet& b) {
   return a.size() <= b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end(), PropLess{});
 }
 
+// The engine makes the same set with a member more or less again and
+// again: it is looked up before it is written.
 PropSet insert(Prop p, const PropSet& s) {
-  const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
+  const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at != s.end() && at->same(p)) return s;
-  SetDraft out(s.size() + 1);
-  *std::copy(s.begin(), at, out.members()) = p;
-  std::copy(at, s.end(), out.members() + (at - s.begin()) + 1);
-  return out.intern(s.hash() + memberHash(p));
+  const std::size_t before = at - s.begin();
+  const std::size_t after = s.end() - at;
+  const auto holds = [&](const Prop* known) {
+    return sameMembers({known, before}, {s.begin(), at}) && known[before].same(p) &&
+           sameMembers({known + before + 1, after}, {at, s.end()});
+  };
+  const auto write = [&](Prop* out) {
+    Prop* const place = std::copy(s.begin(), at, out);
+    *place = p;
+    std::copy(at, s.end(), place + 1);
+  };
+  return handleOf(setFactory().internWritten(s.size() + 1, s.hash() + memberHash(p), holds, write));
 }
 
 PropSet delete_(Prop p, const PropSet& s) {
-  const auto at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
+  const Prop* at = std::lower_bound(s.begin(), s.end(), p, PropLess{});
   if (at == s.end() || !at->same(p)) return s;
-  SetDraft out(s.size() - 1);
-  std::copy(at + 1, s.end(), std::copy(s.begin(), at, out.members()));
-  return out.intern(s.hash() - memberHash(p));
+  const std::size_t before = at - s.begin();
+  const std::size_t after = s.end() - at - 1;
+  const auto holds = [&](const Prop* known) {
+    return sameMembers({known, before}, {s.begin(), at}) && sameMembers({known + before, after}, {at + 1, s.end()});
+  };
+  const auto write = [&](Prop* out) { std::copy(at + 1, s.end(), std::copy(s.begin(), at, out)); };
+  return handleOf(setFactory().internWritten(s.size() - 1, s.hash() - memberHash(p), holds, write));
 }
 
 PropSet union_(const PropSet& a, const PropSet& b) {

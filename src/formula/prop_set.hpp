@@ -39,6 +39,12 @@ struct SetNode {
 };
 static_assert(sizeof(SetNode) % alignof(Prop) == 0);
 
+namespace detail {
+// The empty set's node: the first set, held by the factory for good, and
+// there before any code runs, so that making an empty set is a count.
+extern constinit SetNode emptySetNode;
+}  // namespace detail
+
 // Gives a set back to the factory: called when its last handle goes.
 void releaseSet(const SetNode* node);
 // Releases at once every set without a handle, where the factory would keep
@@ -53,7 +59,7 @@ void releaseUnheldSets();
 class PropSet {
  public:
   // The empty set.
-  PropSet();
+  PropSet() noexcept : node_(&detail::emptySetNode) { ++node_->holders; }
   PropSet(const PropSet& other) noexcept : node_(other.node_) { ++node_->holders; }
   PropSet(PropSet&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
   PropSet& operator=(const PropSet& other) noexcept {
@@ -201,9 +207,9 @@ T fold(F f, T z, const PropSet& s) {
 }
 // The set of the images; identical images become one member.
 PropSet map(const std::function<Prop(Prop)>& f, const PropSet& s);
-bool null(const PropSet& s);
+inline bool null(const PropSet& s) { return s.size() == 0; }
 PropSet singleton(Prop p);
-PropSet empty();
+inline PropSet empty() { return PropSet(); }
 PropSet fromList(const std::vector<Prop>& props);
 bool member(Prop p, const PropSet& s);
 bool isSubsetOf(const PropSet& a, const PropSet& b);

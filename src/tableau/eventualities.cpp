@@ -107,8 +107,9 @@ struct SetOps {
 // each is made once. A formula new to the cache is made after its operands,
 // in the order of the recursion (left operand first), from a list of the
 // formulas pending instead of nested calls: a formula nested thousands deep
-// would take as many stack frames, whose pages the process keeps.
-EvAlw::Pair<PropSet> SetOps::recur(Prop f) const {
+// would take as many stack frames, whose pages the process keeps. The
+// forms stay in place until a formula new to the cache is asked for.
+const EvAlw::Pair<PropSet>& setForms(Prop f) {
   static std::vector<std::optional<EvAlw::Pair<PropSet>>> cache;  // by formula id
   const auto known = [](Prop g) { return g.id() < cache.size() && cache[g.id()].has_value(); };
   if (!known(f)) {
@@ -125,13 +126,15 @@ EvAlw::Pair<PropSet> SetOps::recur(Prop f) const {
       if (pending.size() != operandsPending) continue;
       pending.pop_back();
       if (known(g)) continue;  // an operand met twice
-      EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, *this);
+      EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, SetOps{});
       if (g.id() >= cache.size()) cache.resize(g.id() + 1 + cache.size() / 2);
       cache[g.id()] = std::move(made);
     }
   }
   return *cache[f.id()];
 }
+
+EvAlw::Pair<PropSet> SetOps::recur(Prop f) const { return setForms(f); }
 
 }  // namespace
 
@@ -146,10 +149,13 @@ PropSet event(const PropSet& s) {
   static const PropSet& unknown = *new PropSet(singleton(PTrue));
   static const PropSet& itself = *new PropSet(singleton(PFalse));
   static PerSetCache<PropSet>& cache = *new PerSetCache<PropSet>(unknown);
-  if (const PropSet& known = cache[s]; !known.same(unknown)) return known.same(itself) ? s : known;
+  // The entry stays in place while the set is held.
+  PropSet& entry = cache[s];
+  if (!entry.same(unknown)) return entry.same(itself) ? s : entry;
   PropSet out;
-  for (Prop p : s) out = union_(out, SetOps{}.recur(p).ev);
-  cache[s] = out.same(s) ? itself : out;
+  for (Prop p : s)
+    if (const PropSet& ev = setForms(p).ev; !null(ev)) out = union_(out, ev);
+  entry = out.same(s) ? itself : out;
   return out;
 }
 

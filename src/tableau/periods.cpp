@@ -15,12 +15,12 @@ std::uint64_t hashOf(const Content& c) {
   return h ^ (h >> 29U);
 }
 
-constexpr std::uint64_t kHashBase = 0x100000001B3ULL;
+constexpr std::uint32_t kHashBase = 0x01000193U;
 
-// kHashBase to the power n (modulo 2^64), asked only for candidate periods.
-std::uint64_t hashBasePower(std::size_t n) {
-  std::uint64_t power = 1;
-  for (std::uint64_t factor = kHashBase; n != 0; n >>= 1U, factor *= factor)
+// kHashBase to the power n (modulo 2^32), asked only for candidate periods.
+std::uint32_t hashBasePower(std::size_t n) {
+  std::uint32_t power = 1;
+  for (std::uint32_t factor = kHashBase; n != 0; n >>= 1U, factor *= factor)
     if ((n & 1U) != 0) power *= factor;
   return power;
 }
@@ -66,14 +66,14 @@ Content contentOf(const TableauNode& node) {
   return Content{node.props.id(), node.cprops.id(), node.selected.id(), node.eventualies.id()};
 }
 
-std::uint64_t PeriodDetector::rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const {
-  const std::uint64_t before = from == 0 ? 0 : path_[from - 1].prefixHash;
+std::uint32_t PeriodDetector::rangeHash(std::size_t from, std::size_t to, std::uint32_t power) const {
+  const std::uint32_t before = from == 0 ? 0 : path_[from - 1].prefixHash;
   return path_[to - 1].prefixHash - before * power;
 }
 
 bool PeriodDetector::samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const {
   const std::size_t length = x2 - x1;
-  const std::uint64_t power = hashBasePower(length);
+  const std::uint32_t power = hashBasePower(length);
   if (rangeHash(x1, x2, power) != rangeHash(x2, x3, power)) return false;
   for (std::size_t i = 0; i < length; ++i)
     if (path_[x1 + i].content != path_[x2 + i].content || path_[x2 + i + 1].siblingSlack < length) return false;
@@ -86,12 +86,9 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   const std::uint64_t contentHash = hashOf(content);
   const std::size_t x3 = path_.size();
   if (x3 == 0) firstPosition_ = node.position;
-  const std::uint64_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(Entry{content, previousHash * kHashBase + contentHash, savedSlack(siblingSlack)});
-  if (versionChanges_.empty() || versionChanges_.back().version != version)
-    versionChanges_.push_back(VersionChange{static_cast<std::uint32_t>(x3), version});
-  // The entries pushed with this version, x3's, are those from here on.
-  const std::size_t sameVersionFrom = versionChanges_.back().index;
+  const std::uint32_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
+  path_.push_back(
+      Entry{content, version, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), savedSlack(siblingSlack)});
 
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
@@ -115,7 +112,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
     const std::size_t x2 = *it;
     if (!(path_[x2].content == content)) continue;  // another content of the same hash
     // The failed sets only change, never return: an earlier X2 cannot help.
-    if (x2 < sameVersionFrom) break;
+    if (path_[x2].version != version) break;
     const std::size_t length = x3 - x2;
     if (x2 < length) break;
     ++tried;
@@ -133,7 +130,6 @@ void PeriodDetector::pop() {
     if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));
   }
   --held.count;
-  if (versionChanges_.back().index == path_.size() - 1) versionChanges_.pop_back();
   path_.pop_back();
 }
 

@@ -86,26 +86,22 @@ class PeriodDetector {
   // Kept small: the path holds one entry per node of the branch followed.
   // An entry's branch position is the first entry's plus its index, each
   // node being one deeper than the one before.
+  // The versions of the entries never decrease along the path, so two
+  // entries were pushed with the same version exactly when the earlier one
+  // has the later one's. The rolling hash only picks the candidate periods
+  // that are compared in full, so 32 bits of it do.
   struct Entry {
     Content content;
-    std::uint64_t prefixHash;    // rolling hash of the contents up to here
+    std::uint64_t version;       // of the failed sets when the entry was pushed
+    std::uint32_t prefixHash;    // rolling hash of the contents up to here
     std::uint32_t siblingSlack;  // kNoSibling and slacks past any period length saturate
-  };
-  // Where the version of the failed sets changed along the path: the index
-  // of the first entry pushed with each version, so that two entries were
-  // pushed with the same version exactly when no change lies after the
-  // earlier one, up to the later one.
-  struct VersionChange {
-    std::uint32_t index;
-    std::uint64_t version;
   };
   bool samePeriod(std::size_t x1, std::size_t x2, std::size_t x3) const;
   // The hash of path indices [from, to), given the hash base to the power to - from.
-  std::uint64_t rangeHash(std::size_t from, std::size_t to, std::uint64_t power) const;
+  std::uint32_t rangeHash(std::size_t from, std::size_t to, std::uint32_t power) const;
 
   std::vector<Entry> path_;
   std::size_t firstPosition_ = 0;  // the branch position of path_[0]
-  std::vector<VersionChange> versionChanges_;
   // The entries of one cprops on the path: how many, and the first.
   struct Held {
     std::uint32_t count = 0;

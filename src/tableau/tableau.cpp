@@ -1,8 +1,61 @@
 #include "tableau/tableau.hpp"
 
+#include <cstddef>
+#include <memory>
+#include <utility>
+
 #include "formula/text.hpp"
 
 namespace kelm {
+
+namespace {
+
+// The memory of the links: carved in order from blocks, a released
+// link's memory going on a list for the next link. A search makes a link at
+// every node and holds those of its branch, so the links of a branch lie
+// side by side, without an allocator's header between them, and making one
+// is a few instructions.
+class LinkMemory {
+ public:
+  void* take() {
+    if (spare_ != nullptr) return std::exchange(spare_, *static_cast<void**>(spare_));
+    if (left_ == 0) {
+      blocks_.push_back(std::make_unique_for_overwrite<Room[]>(kBlockLinks));
+      next_ = blocks_.back().get();
+      left_ = kBlockLinks;
+    }
+    --left_;
+    return next_++;
+  }
+
+  void give(void* memory) {
+    *static_cast<void**>(memory) = spare_;
+    spare_ = memory;
+  }
+
+ private:
+  struct Room {
+    alignas(BranchLink) std::byte bytes[sizeof(BranchLink)];
+  };
+  // A few pages: larger blocks measurably raise a search's resident memory.
+  static constexpr std::size_t kBlockLinks = 256;
+
+  std::vector<std::unique_ptr<Room[]>> blocks_;
+  Room* next_ = nullptr;
+  std::size_t left_ = 0;
+  void* spare_ = nullptr;  // the first released room, linked through the rooms
+};
+
+LinkMemory& linkMemory() {
+  static LinkMemory& instance = *new LinkMemory;
+  return instance;
+}
+
+}  // namespace
+
+void* BranchLink::operator new([[maybe_unused]] std::size_t bytes) { return linkMemory().take(); }
+
+void BranchLink::operator delete(void* memory) noexcept { linkMemory().give(memory); }
 
 std::string Rule::text() const {
   const auto notAlways = [](char alternative) {

@@ -125,6 +125,10 @@ struct BranchLink {
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;
   BranchLink& operator=(const BranchLink&) = delete;
+
+  // Links come from memory of their own (tableau.cpp), made at every node.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* memory) noexcept;
 };
 
 inline LinkRef::LinkRef(const BranchLink* made) noexcept : link_(made) { ++link_->holders; }
