@@ -63,8 +63,9 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   return merge;
 }
 
+// The members of fresh that the set adds to base go to `grownBy`, if given.
 PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
-                  const std::vector<const Prop*>& places, Merge merge) {
+                  const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy = nullptr) {
   // A small set is written to room kept for them all, and then made.
   static std::vector<Prop> room;
   std::optional<SetDraft> draft;
@@ -95,6 +96,7 @@ PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop
       *out++ = fresh[i];
       hash += memberHash(fresh[i]);
       grown = true;
+      if (grownBy != nullptr) grownBy->push_back(fresh[i]);
     }
   }
   if (dropped == nullptr && !grown) return base;
@@ -109,8 +111,10 @@ const Prop* placeOf(Prop p, const PropSet& s) {
 }
 
 // The child of expanding f on `branch`, given the children's props and the
-// branch's formulas with f.
-Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child) {
+// branch's formulas with f; `added`, if given, gets the members its formulas
+// add to the branch's.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child,
+                std::vector<Prop>* added = nullptr) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
   static std::vector<Prop> notExpanded;  // reused: a list per child
@@ -124,8 +128,13 @@ Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSe
   const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
   const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members(), formulasPlaces);
   PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
+  if (added != nullptr) added->clear();
+  PropSet childFormulas = mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge, added);
+  // f, when the branch's formulas lack it, is added too.
+  if (added != nullptr && formulas.size() > branch.lastLink().formulas.size())
+    added->insert(std::lower_bound(added->begin(), added->end(), f, PropLess{}), f);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge));
+                         std::move(childFormulas));
 }
 
 }  // namespace
@@ -154,8 +163,13 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
 }
 
 Branch Continuations::at(std::size_t index) const {
-  if (expanded_.same(PTrue)) return branch_.extended(unnext(branch_.last()));
+  if (opensState()) return branch_.extended(unnext(branch_.last()));
   return combined(expanded_, branch_, props_, formulas_, children_[index]);
+}
+
+Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
+  if (opensState()) return branch_.extended(unnext(branch_.last()));
+  return combined(expanded_, branch_, props_, formulas_, children_[index], &added);
 }
 
 TableauNode unnext(const TableauNode& node) {

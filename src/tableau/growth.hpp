@@ -24,9 +24,16 @@ class Continuations {
 
   // The branch continued.
   const Branch& branch() const { return branch_; }
-  std::size_t size() const { return expanded_.same(PTrue) ? 1 : children_.size(); }
+  std::size_t size() const { return opensState() ? 1 : children_.size(); }
   // The continuation at `index`, in the order of splitTemp.
   Branch at(std::size_t index) const;
+  // The same; `added`, unless the continuation opens a state, gets the
+  // members its formulas add to the branch's, all of which they hold, in
+  // ascending order (told as the continuation is made, which costs about the
+  // few).
+  Branch at(std::size_t index, std::vector<Prop>& added) const;
+  // Whether the continuations open a state: their formulas are new.
+  bool opensState() const { return expanded_.same(PTrue); }
 
  private:
   Branch branch_;

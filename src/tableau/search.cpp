@@ -24,8 +24,9 @@ struct Growth {
   const std::vector<Prop>* added = nullptr;
 };
 
-// The growth of a branch's last node, valid until the next call. A node that
-// opens a state has new formulas, and is not compared.
+// The growth of a branch's last node, found by comparing the two sets;
+// valid until the next call. A node that opens a state has new formulas, and
+// is not compared.
 Growth growthOf(const Branch& b) {
   static std::vector<Prop> added;  // reused: a growth per new node
   const BranchLink& last = b.lastLink();
@@ -195,10 +196,11 @@ struct ModelSearcher::State {
       const bool overGiven = stack.size() == 1;
       if (top.next < top.end) {
         ++result.stats.branchesExamined;
+        addedTold = !overGiven && !open.back().opensState();
         if (overGiven) {
           current = given[top.next];
         } else {
-          current = open.back().at(top.next);
+          current = addedTold ? open.back().at(top.next, currentAdded) : open.back().at(top.next);
           if (top.next + 1 == top.end) open.pop_back();
         }
         ++top.next;
@@ -221,7 +223,7 @@ struct ModelSearcher::State {
   std::optional<ModelSearch::Outcome> judge(const Branch& b) {
     Descent& top = stack.back();
     const PropSet& s = b.lastLink().formulas;
-    const Growth growth = growthOf(b);
+    const Growth growth = addedTold ? Growth{&b.lastLink().parent->formulas, &currentAdded} : growthOf(b);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
     if (!consistentLastNode(b, growth.added)) {
       known.add(s, growth);
@@ -285,6 +287,8 @@ struct ModelSearcher::State {
   std::vector<Descent> stack;
   std::vector<Continuations> open;  // of the descents with continuations left, the deepest last
   std::optional<Branch> current;  // the branch taken last
+  bool addedTold = false;         // whether its growth was told as it was made:
+  std::vector<Prop> currentAdded;  // the members its formulas add to its parent's
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;
   bool taken = false;  // a branch taken and counted, not yet judged

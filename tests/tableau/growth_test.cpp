@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "../formula/formula_test_support.hpp"
 #include "../support/random_formulas.hpp"
 
 #include "fixtures.hpp"
@@ -113,6 +115,48 @@ TEST(CombineTemp, AChildsSetsAreTheSetsOfTheirMembers) {
   }
   EXPECT_GT(children, 1000);
   EXPECT_GT(large, 300);
+}
+
+// An expansion's child holds its parent's formulas; what it adds is told as
+// it is made, in ascending order, and is what the two sets differ by.
+::testing::AssertionResult toldAsTheyDiffer(const Continuations& continuations, std::size_t k, Branch& child) {
+  std::vector<Prop> added{PFalse};  // left alone by a temporal step
+  child = continuations.at(k, added);
+  if (!child.lastLink().formulas.same(continuations.at(k).lastLink().formulas))
+    return ::testing::AssertionFailure() << "another child";
+  if (continuations.opensState()) return sameMembers(added, {PFalse});
+  std::vector<Prop> beyond;
+  if (!membersBeyond(continuations.branch().lastLink().formulas, child.lastLink().formulas, beyond))
+    return ::testing::AssertionFailure() << "the child lacks a formula of its parent";
+  return sameMembers(added, beyond);
+}
+
+TEST(Continuations, AnExpansionTellsTheMembersItAdds) {
+  std::mt19937 rng(47);
+  int told = 0;
+  for (int i = 0; i < 150; ++i) {
+    const oracle::SetShape shape{.letters = 3, .maxDepth = 3, .formulas = i % 2 == 0 ? 3U : 40U};
+    std::vector<Branch> open{Branch(node(empty(), fromList(oracle::randomFormulaSet(rng, shape))))};
+    for (int expanded = 0; expanded < 12 && !open.empty(); ++expanded) {
+      const Continuations continuations(std::move(open.back()));
+      open.pop_back();
+      for (std::size_t k = 0; k < continuations.size(); ++k) {
+        Branch child = continuations.branch();
+        ASSERT_TRUE(toldAsTheyDiffer(continuations, k, child)) << text(child.lastLink().formulas);
+        open.push_back(child);
+        told += continuations.opensState() ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(told, 1000);
+  // The pursued eventuality is expanded even where the node's formulas lack
+  // it: the child adds it too.
+  const Continuations pursued(Branch(node(empty(), set({Or(p, r)}), set({Fq}))));
+  for (std::size_t k = 0; k < pursued.size(); ++k) {
+    Branch child = pursued.branch();
+    EXPECT_TRUE(toldAsTheyDiffer(pursued, k, child));
+    EXPECT_TRUE(member(Fq, child.lastLink().formulas));
+  }
 }
 
 TEST(CombineTemp, AnEmptyListOfChildrenGivesNoBranch) {
