@@ -10,7 +10,6 @@ namespace kelm {
 
 namespace {
 
-constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // Closure members read in order that cost about one seek in a list.
 constexpr std::size_t kReadsPerSeek = 32;
 // Lists in a row that hold a candidate before the others are read from its
@@ -149,6 +148,7 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
 // latest snapshot.
 void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
+  ++firstSeenChanges_;
   closures_.moveTo(formulas, opened_, closed_);
   const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
@@ -194,6 +194,7 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
 
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
+  ++firstSeenChanges_;
   if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
@@ -222,16 +223,27 @@ std::uint32_t PathIndex::nextMark() {
 }
 
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
+  if (!lastLookUp_.formulas.same(last.formulas) || lastLookUp_.firstSeenChanges != firstSeenChanges_) {
+    const std::uint64_t before = work_;
+    const std::uint32_t position = earliestCoveringPosition(last);
+    lastLookUp_ = LookUp{last.formulas, firstSeenChanges_, position, work_ - before};
+  } else {
+    work_ += lastLookUp_.work;
+  }
+  return lastLookUp_.position == kNone ? nullptr : &at(lastLookUp_.position);
+}
+
+std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   coveringNeeds(last.formulas, needs_);
   if (needs_.required.empty()) {
     for (const FirstSeen& node : firstSeen_) {
       ++work_;
-      if (coversLast(node.position, last)) return &at(node.position);
+      if (coversLast(node.position, last)) return node.position;
     }
-    return nullptr;
+    return kNone;
   }
   std::size_t shortest = 0;
-  if (!markRequired(shortest)) return nullptr;
+  if (!markRequired(shortest)) return kNone;
   heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
@@ -245,13 +257,12 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   for (std::size_t read = 0; read < budget;) {
     read += closureSize(ordinal);
     if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
-      return &at(firstSeen_[ordinal].position);
+      return firstSeen_[ordinal].position;
     if (++ordinal < endOf(candidates[run], seen)) continue;
-    if (++run == candidates.size()) return nullptr;
+    if (++run == candidates.size()) return kNone;
     ordinal = candidates[run].begin;
   }
-  const std::uint32_t position = firstCovering(last, shortest, run, ordinal);
-  return position == kNone ? nullptr : &at(position);
+  return firstCovering(last, shortest, run, ordinal);
 }
 
 // Marks the required members and finds the shortest of their lists (the

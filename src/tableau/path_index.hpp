@@ -112,6 +112,7 @@ class PathIndex {
   void addFirstSeen(std::uint32_t position, PropSet formulas);
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
+  std::uint32_t earliestCoveringPosition(const BranchLink& last);
   std::uint32_t nextMark();
   void addMember(std::uint32_t id) {
     if (id >= members_.size()) members_.resize(id + 1 + members_.size() / 2);
@@ -123,6 +124,8 @@ class PathIndex {
   void stepHeldTo(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
+
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
   std::vector<Entry> path_;
   std::uint64_t serials_ = 0;
@@ -172,6 +175,18 @@ class PathIndex {
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
   bool heldKnown_ = false;
+  // The look-up made last. A node often has its parent's formulas, and the
+  // parent was looked up just before: while no first-seen node has come or
+  // gone since, the answer and the work it counts are the same. The set is
+  // held so that its identity cannot pass to another set meanwhile.
+  struct LookUp {
+    PropSet formulas;
+    std::uint64_t firstSeenChanges = static_cast<std::uint64_t>(-1);
+    std::uint32_t position = kNone;
+    std::uint64_t work = 0;
+  };
+  LookUp lastLookUp_;
+  std::uint64_t firstSeenChanges_ = 0;  // first-seen nodes added or dropped so far
   std::uint64_t work_ = 0;
 };
 

@@ -231,5 +231,43 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   EXPECT_GT(covered, 100);
 }
 
+// A depth-first walk meets a node with its parent's formulas, or its
+// sibling's, right after looking that one up: the same set is asked again,
+// sometimes with the same first-seen nodes before it, sometimes after the
+// parent joined them as a new set or the walk came back to another branch.
+// Each answer and its work are those of the plain terms.
+TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
+  std::mt19937 rng(20261217);
+  std::vector<Prop> pool = letters('a', 'h');
+  pool.push_back(Always(Var('x')));
+  pool.push_back(Eventually(Var('c')));
+  pool.push_back(Next(U(Var('y'), Var('z'))));
+  for (int trial = 0; trial < 3; ++trial) {
+    PathIndex index;
+    ClosureMasks masks;
+    const std::vector<PropSet> changed = slowlyChangingSets(rng, pool, 200);
+    std::vector<Branch> walked{Branch(node(changed.front(), empty()))};
+    const auto lookUp = [&](const Branch& b) {
+      index.follow(b);
+      const std::uint64_t before = index.work();
+      const BranchLink* start = index.earliestCovering(b.lastLink());
+      const Lookup expected = plainLookup(b, masks);
+      ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
+          << "trial " << trial << " at length " << b.size();
+      ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
+    };
+    for (std::size_t step = 1; step < changed.size(); ++step) {
+      // Now and then back to an earlier branch of the walk.
+      const Branch parent = rng() % 6 == 0 ? walked[rng() % walked.size()] : walked.back();
+      const PropSet formulas = rng() % 2 == 0 ? nodeFormulas(parent.last()) : changed[step];
+      const Branch child = parent.extended(node(formulas, empty()));
+      lookUp(child);
+      lookUp(parent.extended(node(formulas, empty())));  // a sibling with the same formulas
+      lookUp(child.extended(node(formulas, empty())));
+      walked.push_back(child);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelm
