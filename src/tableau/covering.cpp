@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tableau/closures.hpp"
+#include "tableau/truth.hpp"
 
 namespace kelm {
 
@@ -76,28 +77,124 @@ const ClosureMoves::Unfolding& ClosureMoves::unfolding(Prop g) {
   return unfolded;
 }
 
-void coveringNeeds(PropSet later, CoveringNeeds& needs) {
-  needs.requiredDecides = true;
-  // Written in place: at most every member is required.
-  needs.required.resize(later.size());
-  std::uint32_t* required = needs.required.data();
-  for (Prop p : later) {
-    const Kind kind = p.kind();
-    if (kind == Kind::Next && isNextUntilClause(p)) {
-      needs.requiredDecides = false;
-      continue;
-    }
-    if (kind == Kind::Eventually || kind == Kind::U) {
-      const Prop fulfilment = kind == Kind::Eventually ? p.operand() : p.right();
-      if (isNextUntilClause(fulfilment)) {
-        needs.requiredDecides = false;
-        continue;
-      }
-      if (member(fulfilment, later)) continue;
-    }
-    *required++ = p.id();
+CoveringNeed coveringNeedOf(Prop member) {
+  const Kind kind = member.kind();
+  if (kind == Kind::Next) return isNextUntilClause(member) ? CoveringNeed::Undecided : CoveringNeed::Held;
+  if (kind == Kind::Eventually || kind == Kind::U)
+    return isNextUntilClause(fulfilment(member)) ? CoveringNeed::Undecided : CoveringNeed::HeldUnlessFulfilled;
+  return CoveringNeed::Held;
+}
+
+bool RequiredMoves::isRequired(Prop p, CoveringNeed need, PropSet in) {
+  switch (need) {
+    case CoveringNeed::Held:
+      return true;
+    case CoveringNeed::HeldUnlessFulfilled:
+      return !member(fulfilment(p), in);
+    case CoveringNeed::Undecided:
+      break;
   }
-  needs.required.resize(static_cast<std::size_t>(required - needs.required.data()));
+  return false;
+}
+
+std::size_t RequiredMoves::place(Prop p) const {
+  return static_cast<std::size_t>(std::lower_bound(members_.begin(), members_.end(), p, PropLess{}) - members_.begin());
+}
+
+void RequiredMoves::insert(Prop p, std::size_t at) {
+  members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(at), p);
+  ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(at), p.id());
+  changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), true});
+}
+
+void RequiredMoves::erase(Prop p, std::size_t at) {
+  members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
+  ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(at));
+  changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), false});
+}
+
+// From the last, so that no erasure moves the others.
+void RequiredMoves::eraseAll() {
+  while (!ids_.empty()) {
+    changes_.push_back(Change{static_cast<std::uint32_t>(ids_.size() - 1), ids_.back(), false});
+    members_.pop_back();
+    ids_.pop_back();
+  }
+  eventualities_.clear();
+  undecided_ = 0;
+}
+
+// Takes in a member of `later`; one past every member listed is appended.
+void RequiredMoves::gain(Prop p, PropSet later, bool last) {
+  const CoveringNeed need = coveringNeedOf(p);
+  if (need == CoveringNeed::Undecided) ++undecided_;
+  if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
+  if (isRequired(p, need, later)) insert(p, last ? members_.size() : place(p));
+}
+
+void RequiredMoves::lose(Prop p) {
+  const CoveringNeed need = coveringNeedOf(p);
+  if (need == CoveringNeed::Undecided) --undecided_;
+  if (need == CoveringNeed::HeldUnlessFulfilled)
+    eventualities_.erase(std::find_if(eventualities_.begin(), eventualities_.end(), [p](Prop e) { return e.same(p); }));
+  const std::size_t at = place(p);
+  if (at < members_.size() && members_[at].same(p)) erase(p, at);
+}
+
+void RequiredMoves::moveTo(PropSet later) {
+  changes_.clear();
+  gained_.clear();
+  lost_.clear();
+  const Prop* from = current_.begin();
+  const Prop* fromEnd = current_.end();
+  const Prop* into = later.begin();
+  const Prop* intoEnd = later.end();
+  while (from != fromEnd && into != intoEnd) {
+    if (from->same(*into)) {
+      ++from;
+      ++into;
+      // Most members are shared: these are skipped four at a time.
+      while (fromEnd - from >= 4 && intoEnd - into >= 4 && sameFour(from, into)) {
+        from += 4;
+        into += 4;
+      }
+    } else if (compare(*from, *into) < 0) {
+      lost_.push_back(*from++);
+    } else {
+      gained_.push_back(*into++);
+    }
+  }
+  lost_.insert(lost_.end(), from, fromEnd);
+  gained_.insert(gained_.end(), into, intoEnd);
+  current_ = later;
+  // Past a few changes, each of which moves the list, it is made anew.
+  constexpr std::size_t kFewChanges = 16;
+  if (lost_.size() + gained_.size() > kFewChanges) {
+    eraseAll();
+    for (Prop p : later) gain(p, later, true);
+    return;
+  }
+  for (Prop p : lost_) lose(p);
+  // An eventuality that both sets hold is spared as before unless its
+  // fulfilment is a member that one of them holds and the other does not.
+  const std::size_t shared = eventualities_.size();
+  for (Prop p : gained_) gain(p, later, false);
+  const auto changed = [&](Prop f) {
+    const auto isF = [f](Prop c) { return c.same(f); };
+    return std::any_of(gained_.begin(), gained_.end(), isF) || std::any_of(lost_.begin(), lost_.end(), isF);
+  };
+  for (std::size_t i = 0; i < shared; ++i) {
+    const Prop e = eventualities_[i];
+    if (!changed(fulfilment(e))) continue;
+    const std::size_t at = place(e);
+    const bool listed = at < members_.size() && members_[at].same(e);
+    if (listed == isRequired(e, CoveringNeed::HeldUnlessFulfilled, later)) continue;
+    if (listed) {
+      erase(e, at);
+    } else {
+      insert(e, at);
+    }
+  }
 }
 
 bool covers(PropSet earlier, PropSet later) {

@@ -226,7 +226,8 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
   if (!lastLookUp_.formulas.same(last.formulas) || lastLookUp_.firstSeenChanges != firstSeenChanges_) {
     const std::uint64_t before = work_;
     const std::uint32_t position = earliestCoveringPosition(last);
-    lastLookUp_ = LookUp{last.formulas, firstSeenChanges_, position, work_ - before};
+    lastLookUp_ = LookUp{last.formulas, firstSeenChanges_, static_cast<std::uint32_t>(firstSeen_.size()), position,
+                         work_ - before};
   } else {
     work_ += lastLookUp_.work;
   }
@@ -234,24 +235,30 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 }
 
 std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
-  coveringNeeds(last.formulas, needs_);
-  if (needs_.required.empty()) {
+  const Required found = moveRequired(last.formulas);
+  const std::vector<std::uint32_t>& required = required_.required();
+  if (required.empty()) {
     for (const FirstSeen& node : firstSeen_) {
       ++work_;
       if (coversLast(node.position, last)) return node.position;
     }
     return kNone;
   }
-  std::size_t shortest = 0;
-  if (!markRequired(shortest)) return kNone;
+  // A unit per required member read, up to the first that no closure holds.
+  if (found.firstUnheld != kNoIndex) {
+    work_ += found.firstUnheld + 1;
+    return kNone;
+  }
+  work_ += required.size();
+  const std::size_t shortest = found.shortest;
   heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
   // one after another, as long as reading those closures would cost less
   // than a round of seeks in the other lists (a seek reads memory far
   // apart); then the lists take turns.
-  const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
-  const std::size_t budget = kReadsPerSeek * needs_.required.size();
+  const std::span<const Run> candidates = inClosure_.runs(required[shortest]);
+  const std::size_t budget = kReadsPerSeek * required.size();
   std::size_t run = 0;
   std::uint32_t ordinal = candidates.front().begin;
   for (std::size_t read = 0; read < budget;) {
@@ -265,40 +272,71 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   return firstCovering(last, shortest, run, ordinal);
 }
 
-// Marks the required members and finds the shortest of their lists (the
-// first of the shortest), in one pass that stops at an empty list: false
-// then, as no node can cover the last.
-bool PathIndex::markRequired(std::size_t& shortest) {
-  if (++stamp_ == 0) {
-    for (Member& member : members_) member.required = 0;
-    stamp_ = 1;
-  }
+// Moves the required members to those of `formulas`, marking them, with the
+// number of first-seen closures that hold each, and finds the first that
+// none holds and the first of those that the fewest hold: the same member
+// when some list is empty. A count kept stays right while no first-seen node
+// has come or gone. When the only one to come has the set looked up last,
+// its closure holds every member required then, so each is held by one
+// closure more; after any other change, every count is read again.
+PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
+  const LookUp& before = lastLookUp_;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  const std::uint32_t stamp = stamp_;
-  const std::vector<std::uint32_t>& required = needs_.required;
-  std::size_t shortestAt = 0;
-  std::uint32_t shortestCount = static_cast<std::uint32_t>(-1);  // more than any count
-  for (std::size_t i = 0; i < required.size(); ++i) {
-    const std::uint32_t id = required[i];
-    if (id >= members_.size()) {  // in no closure yet
-      work_ += i + 1;
-      return false;
-    }
-    Member& member = members_[id];
-    const std::uint32_t count = member.count(seen);
-    if (count == 0) {
-      work_ += i + 1;
-      return false;
-    }
-    if (count < shortestCount) {
-      shortestAt = i;
-      shortestCount = count;
-    }
-    member.required = stamp;
+  bool recount = false;
+  if (firstSeenChanges_ != before.firstSeenChanges) {
+    recount = !(firstSeenChanges_ == before.firstSeenChanges + 1 && seen == before.seen + 1 &&
+                at(firstSeen_.back().position).formulas.same(before.formulas));
+    ++countBase_;
   }
-  work_ += required.size();
-  shortest = shortestAt;
-  return true;
+  required_.moveTo(formulas);
+  for (const RequiredMoves::Change& change : required_.changes()) {
+    if (change.inserted) {
+      addMember(change.id);
+      members_[change.id].required = 1;
+      insertCount(change.index, members_[change.id].count(seen) - countBase_);
+    } else {
+      members_[change.id].required = 0;
+      eraseCount(change.index);
+    }
+  }
+  const std::vector<std::uint32_t>& required = required_.required();
+  if (recount) {
+    countBase_ = 0;
+    for (std::size_t i = 0; i < required.size(); ++i) counts_[i] = members_[required[i]].count(seen);
+    shortestKnown_ = false;
+  }
+  if (counts_.empty()) return Required{kNoIndex, 0};
+  if (!shortestKnown_) {
+    shortest_ = static_cast<std::size_t>(std::min_element(counts_.begin(), counts_.end()) - counts_.begin());
+    shortestKnown_ = true;
+  }
+  return Required{counts_[shortest_] + countBase_ == 0 ? shortest_ : kNoIndex, shortest_};
+}
+
+// A count inserted before the first of the fewest moves it on, or takes its
+// place when fewer (or as few and before it).
+void PathIndex::insertCount(std::size_t at, std::int64_t count) {
+  if (counts_.empty()) {
+    shortest_ = at;
+    shortestKnown_ = true;
+  } else if (shortestKnown_) {
+    if (count < counts_[shortest_] || (count == counts_[shortest_] && at <= shortest_)) {
+      shortest_ = at;
+    } else if (at <= shortest_) {
+      ++shortest_;
+    }
+  }
+  counts_.insert(counts_.begin() + static_cast<std::ptrdiff_t>(at), count);
+}
+
+// The first of the fewest is found again when it is the count erased.
+void PathIndex::eraseCount(std::size_t at) {
+  if (at == shortest_) {
+    shortestKnown_ = false;
+  } else if (at < shortest_) {
+    --shortest_;
+  }
+  counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // Closure members and required members are each distinct, so the closure
@@ -306,8 +344,8 @@ bool PathIndex::markRequired(std::size_t& shortest) {
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
   const std::size_t size = closureSize(ordinal);
   work_ += 1 + size / kReadsPerSeek;
-  if (size < needs_.required.size()) return false;
-  return requiredHeld(ordinal) == needs_.required.size();
+  if (size < required_.required().size()) return false;
+  return requiredHeld(ordinal) == required_.required().size();
 }
 
 // The number of required members that the closure of the first-seen node
@@ -327,7 +365,7 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
     held_ = 0;
     for (std::size_t i = snapshot.begin; i < end; ++i) {
       Member& member = members_[closureIds_[i]];
-      if (member.required != stamp_) continue;
+      if (member.required == 0) continue;
       member.mark = heldMark_;
       ++held_;
     }
@@ -342,7 +380,6 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
 // `ordinal`, after heldOrdinal_: through the changes of the nodes between,
 // which follow one another in changes_, most of them a member or two.
 void PathIndex::stepHeldTo(std::uint32_t ordinal) {
-  const std::uint32_t stamp = stamp_;
   const std::uint32_t mark = heldMark_;
   const std::uint32_t* const changes = changes_.data();
   Member* const members = members_.data();
@@ -351,7 +388,7 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
   for (std::size_t i = firstSeen_[heldOrdinal_ + 1].changesBegin; i < end; ++i) {
     const std::uint32_t change = changes[i];
     Member& member = members[change & ~kDropped];
-    if (member.required != stamp) continue;
+    if (member.required == 0) continue;
     if ((change & kDropped) == 0) {
       member.mark = mark;
       ++held;
@@ -365,7 +402,7 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
-  if (needs_.requiredDecides) return true;
+  if (required_.requiredDecides()) return true;
   work_ += last.formulas.size();
   return covers(at(position).formulas, last.formulas);
 }
@@ -385,7 +422,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t short
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // List k is that of required member k, but for the shortest and the first,
   // which trade places.
-  const std::vector<std::uint32_t>& required = needs_.required;
+  const std::vector<std::uint32_t>& required = required_.required();
   const auto idOf = [&](std::size_t list) {
     return required[list == 0 ? shortest : list == shortest ? 0 : list];
   };

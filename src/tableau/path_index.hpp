@@ -117,7 +117,12 @@ class PathIndex {
   void addMember(std::uint32_t id) {
     if (id >= members_.size()) members_.resize(id + 1 + members_.size() / 2);
   }
-  bool markRequired(std::size_t& shortest);
+  struct Required {
+    std::size_t firstUnheld;  // the first required member that no closure holds, or kNoIndex
+    std::size_t shortest;     // the first of those that the fewest closures hold
+  };
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  Required moveRequired(PropSet formulas);
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
@@ -150,7 +155,7 @@ class PathIndex {
   struct Member {
     std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
     std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
-    std::uint32_t required = 0;                // stamp_: a required member
+    std::uint32_t required = 0;                // 1 for a member of required_
     // mark_: taken into the snapshot being made, or, for a required member,
     // held by the closure at heldOrdinal_.
     std::uint32_t mark = 0;
@@ -165,9 +170,18 @@ class PathIndex {
   PositionLists selected_;         // formula id -> positions
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
-  CoveringNeeds needs_;
+  // The required members of the set looked up last and how many first-seen
+  // closures hold each, in the same order, kept from look-up to look-up:
+  // each count less countBase_, so that one closure more for all is one
+  // addition; and the first of those that the fewest hold, when known.
+  RequiredMoves required_;
+  std::vector<std::int64_t> counts_;
+  std::int64_t countBase_ = 0;
+  std::size_t shortest_ = 0;
+  bool shortestKnown_ = false;
+  void insertCount(std::size_t at, std::int64_t count);
+  void eraseCount(std::size_t at);
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
-  std::uint32_t stamp_ = 0;
   // The required members that the closure of a first-seen node holds, found
   // last in the current look-up (their number, and each marked with
   // heldMark_): the next candidate is often the next node.
@@ -182,6 +196,7 @@ class PathIndex {
   struct LookUp {
     PropSet formulas;
     std::uint64_t firstSeenChanges = static_cast<std::uint64_t>(-1);
+    std::uint32_t seen = 0;  // first-seen nodes then
     std::uint32_t position = kNone;
     std::uint64_t work = 0;
   };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
+#include "plain_needs.hpp"
 #include "tableau/closures.hpp"
 
 namespace kelm {
@@ -82,8 +83,7 @@ Lookup plainLookup(const Branch& b, ClosureMasks& masks) {
     closures.push_back(masks.of(formulas));
   }
   const std::size_t seen = positions.size();
-  CoveringNeeds needs;
-  coveringNeeds(later, needs);
+  const CoveringNeeds needs = coveringNeeds(later);
   Lookup out;
   const auto coversAt = [&](std::size_t ordinal) {
     if (!needs.requiredDecides) out.work += later.size();
@@ -231,10 +231,11 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   EXPECT_GT(covered, 100);
 }
 
-// A depth-first walk meets a node with its parent's formulas, or its
-// sibling's, right after looking that one up: the same set is asked again,
-// sometimes with the same first-seen nodes before it, sometimes after the
-// parent joined them as a new set or the walk came back to another branch.
+// A depth-first walk looks a node up right after its parent or a sibling,
+// whose set is most often the node's or a member or two off it: the look-up
+// carries what it found over, whether the first-seen nodes before it are the
+// same, or one more (the parent, new), or one more with another set (a node
+// looked up after its grandparent), or the walk came back to another branch.
 // Each answer and its work are those of the plain terms.
 TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
   std::mt19937 rng(20261217);
@@ -264,8 +265,34 @@ TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
       lookUp(child);
       lookUp(parent.extended(node(formulas, empty())));  // a sibling with the same formulas
       lookUp(child.extended(node(formulas, empty())));
+      lookUp(child.extended(node(changed[rng() % changed.size()], empty())).extended(node(formulas, empty())));
       walked.push_back(child);
     }
+  }
+}
+
+// The list whose candidates a look-up reads first is that of the first of
+// the required members that the fewest closures hold. Here a and b are each
+// held by three nodes, and only the fourth holds both: from a's list, the
+// look-up reads two candidates, from b's, three. A look-up of [b] and then
+// one of [a,b] beside it, which keeps what the first found and adds a
+// before b, must read a's.
+TEST(PathIndex, AMemberAddedBeforeTheFirstOfTheFewestAndAsFewTakesItsPlace) {
+  const Prop a = Var('a');
+  const Prop b = Var('b');
+  const Branch before = branchOf({node(set({a}), empty()), node(set({b}), empty()), node(set({b, Var('c')}), empty()),
+                                  node(set({a, b}), empty()), node(set({a, Var('d')}), empty())});
+  PathIndex index;
+  ClosureMasks masks;
+  for (const PropSet& last : {set({b}), set({a, b})}) {
+    const Branch branch = before.extended(node(last, empty()));
+    index.follow(branch);
+    const std::uint64_t work = index.work();
+    const BranchLink* start = index.earliestCovering(branch.lastLink());
+    const Lookup expected = plainLookup(branch, masks);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->position, expected.position) << text(last);
+    EXPECT_EQ(index.work() - work, expected.work) << text(last);
   }
 }
 
