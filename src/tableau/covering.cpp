@@ -113,23 +113,28 @@ void RequiredMoves::erase(Prop p, std::size_t at) {
   changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), false});
 }
 
-// From the last, so that no erasure moves the others.
-void RequiredMoves::eraseAll() {
-  while (!ids_.empty()) {
-    changes_.push_back(Change{static_cast<std::uint32_t>(ids_.size() - 1), ids_.back(), false});
-    members_.pop_back();
-    ids_.pop_back();
-  }
+void RequiredMoves::remake(PropSet later) {
+  remade_ = true;
+  current_ = later;
+  ids_.clear();
+  members_.clear();
   eventualities_.clear();
   undecided_ = 0;
+  for (Prop p : later) {
+    const CoveringNeed need = coveringNeedOf(p);
+    if (need == CoveringNeed::Undecided) ++undecided_;
+    if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
+    if (!isRequired(p, need, later)) continue;
+    members_.push_back(p);
+    ids_.push_back(p.id());
+  }
 }
 
-// Takes in a member of `later`; one past every member listed is appended.
-void RequiredMoves::gain(Prop p, PropSet later, bool last) {
+void RequiredMoves::gain(Prop p, PropSet later) {
   const CoveringNeed need = coveringNeedOf(p);
   if (need == CoveringNeed::Undecided) ++undecided_;
   if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
-  if (isRequired(p, need, later)) insert(p, last ? members_.size() : place(p));
+  if (isRequired(p, need, later)) insert(p, place(p));
 }
 
 void RequiredMoves::lose(Prop p) {
@@ -142,7 +147,15 @@ void RequiredMoves::lose(Prop p) {
 }
 
 void RequiredMoves::moveTo(PropSet later) {
+  remade_ = false;
   changes_.clear();
+  // A set so small that reading it costs less than comparing it with the
+  // one before is read.
+  constexpr std::size_t kSmall = 8;
+  if (later.size() <= kSmall) {
+    remake(later);
+    return;
+  }
   gained_.clear();
   lost_.clear();
   const Prop* from = current_.begin();
@@ -170,22 +183,21 @@ void RequiredMoves::moveTo(PropSet later) {
   // Past a few changes, each of which moves the list, it is made anew.
   constexpr std::size_t kFewChanges = 16;
   if (lost_.size() + gained_.size() > kFewChanges) {
-    eraseAll();
-    for (Prop p : later) gain(p, later, true);
+    remake(later);
     return;
   }
   for (Prop p : lost_) lose(p);
   // An eventuality that both sets hold is spared as before unless its
   // fulfilment is a member that one of them holds and the other does not.
   const std::size_t shared = eventualities_.size();
-  for (Prop p : gained_) gain(p, later, false);
-  const auto changed = [&](Prop f) {
+  for (Prop p : gained_) gain(p, later);
+  const auto isChanged = [&](Prop f) {
     const auto isF = [f](Prop c) { return c.same(f); };
     return std::any_of(gained_.begin(), gained_.end(), isF) || std::any_of(lost_.begin(), lost_.end(), isF);
   };
   for (std::size_t i = 0; i < shared; ++i) {
     const Prop e = eventualities_[i];
-    if (!changed(fulfilment(e))) continue;
+    if (!isChanged(fulfilment(e))) continue;
     const std::size_t at = place(e);
     const bool listed = at < members_.size() && members_[at].same(e);
     if (listed == isRequired(e, CoveringNeed::HeldUnlessFulfilled, later)) continue;

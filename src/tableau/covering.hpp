@@ -82,7 +82,10 @@ class RequiredMoves {
   // Whether an earlier node whose closure holds the required members covers
   // a node with the set: so when no member depends on the earlier node.
   bool requiredDecides() const { return undecided_ == 0; }
-  // The changes that the last move made to the list, in order.
+  // Whether the last move made the list anew rather than changed it.
+  bool remade() const { return remade_; }
+  // The changes that the last move made to the list, in order, unless it
+  // made the list anew.
   const std::vector<Change>& changes() const { return changes_; }
 
  private:
@@ -90,8 +93,8 @@ class RequiredMoves {
   std::size_t place(Prop p) const;  // where p is or would be in the list
   void insert(Prop p, std::size_t at);
   void erase(Prop p, std::size_t at);
-  void eraseAll();
-  void gain(Prop p, PropSet later, bool last);
+  void remake(PropSet later);
+  void gain(Prop p, PropSet later);
   void lose(Prop p);
 
   PropSet current_;
@@ -101,6 +104,7 @@ class RequiredMoves {
   std::size_t undecided_ = 0;        // members that leave covering to the two sets
   std::vector<Prop> gained_;
   std::vector<Prop> lost_;
+  bool remade_ = false;
   std::vector<Change> changes_;
 };
 

@@ -286,66 +286,53 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
   if (firstSeenChanges_ != before.firstSeenChanges) {
     recount = !(firstSeenChanges_ == before.firstSeenChanges + 1 && seen == before.seen + 1 &&
                 at(firstSeen_.back().position).formulas.same(before.formulas));
-    ++countBase_;
+    if (!recount) counts_.addOne();
   }
   required_.moveTo(formulas);
-  for (const RequiredMoves::Change& change : required_.changes()) {
-    if (change.inserted) {
-      addMember(change.id);
-      members_[change.id].required = 1;
-      insertCount(change.index, members_[change.id].count(seen) - countBase_);
-    } else {
-      members_[change.id].required = 0;
-      eraseCount(change.index);
-    }
-  }
   const std::vector<std::uint32_t>& required = required_.required();
-  if (recount) {
-    countBase_ = 0;
-    for (std::size_t i = 0; i < required.size(); ++i) counts_[i] = members_[required[i]].count(seen);
-    shortestKnown_ = false;
-  }
-  if (counts_.empty()) return Required{kNoIndex, 0};
-  if (!shortestKnown_) {
-    shortest_ = static_cast<std::size_t>(std::min_element(counts_.begin(), counts_.end()) - counts_.begin());
-    shortestKnown_ = true;
-  }
-  return Required{counts_[shortest_] + countBase_ == 0 ? shortest_ : kNoIndex, shortest_};
-}
-
-// A count inserted before the first of the fewest moves it on, or takes its
-// place when fewer (or as few and before it).
-void PathIndex::insertCount(std::size_t at, std::int64_t count) {
-  if (counts_.empty()) {
-    shortest_ = at;
-    shortestKnown_ = true;
-  } else if (shortestKnown_) {
-    if (count < counts_[shortest_] || (count == counts_[shortest_] && at <= shortest_)) {
-      shortest_ = at;
-    } else if (at <= shortest_) {
-      ++shortest_;
+  if (required_.remade()) {
+    // A new stamp unmarks the members required before.
+    if (++stamp_ == 0) {
+      for (Member& member : members_) member.required = 0;
+      stamp_ = 1;
     }
+    counts_.assign(required.size(), [&](std::size_t i) {
+      const std::uint32_t id = required[i];
+      addMember(id);
+      members_[id].required = stamp_;
+      return members_[id].count(seen);
+    });
+  } else {
+    for (const RequiredMoves::Change& change : required_.changes()) {
+      if (change.inserted) {
+        addMember(change.id);
+        members_[change.id].required = stamp_;
+        counts_.insert(change.index, members_[change.id].count(seen));
+      } else {
+        members_[change.id].required = 0;
+        counts_.erase(change.index);
+      }
+    }
+    if (recount) counts_.assign(required.size(), [&](std::size_t i) { return members_[required[i]].count(seen); });
   }
-  counts_.insert(counts_.begin() + static_cast<std::ptrdiff_t>(at), count);
-}
-
-// The first of the fewest is found again when it is the count erased.
-void PathIndex::eraseCount(std::size_t at) {
-  if (at == shortest_) {
-    shortestKnown_ = false;
-  } else if (at < shortest_) {
-    --shortest_;
-  }
-  counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (required.empty()) return Required{kNoIndex, 0};
+  const std::size_t shortest = counts_.firstOfFewest();
+  return Required{counts_.at(shortest) == 0 ? shortest : kNoIndex, shortest};
 }
 
 // Closure members and required members are each distinct, so the closure
 // holds them all when it holds as many of them as there are.
+// Nor does it when the required members held by the closure found last,
+// and all the members that the closures since then gain, are too few: a
+// candidate that lacks many is passed over without reading its changes.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
   const std::size_t size = closureSize(ordinal);
   work_ += 1 + size / kReadsPerSeek;
-  if (size < required_.required().size()) return false;
-  return requiredHeld(ordinal) == required_.required().size();
+  const std::size_t required = required_.required().size();
+  if (size < required) return false;
+  if (heldKnown_ && heldOrdinal_ <= ordinal && held_ + (changesAfter(ordinal) - changesAfter(heldOrdinal_)) < required)
+    return false;
+  return requiredHeld(ordinal) == required;
 }
 
 // The number of required members that the closure of the first-seen node
@@ -355,9 +342,6 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const std::uint32_t index = firstSeen_[ordinal].snapshot;
   const Snapshot& snapshot = snapshots_[index];
   const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
-  const auto changesAfter = [&](std::uint32_t from) {
-    return from + 1 < firstSeen_.size() ? firstSeen_[from + 1].changesBegin : changes_.size();
-  };
   const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
                       changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
   if (!stepOn) {
@@ -365,7 +349,7 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
     held_ = 0;
     for (std::size_t i = snapshot.begin; i < end; ++i) {
       Member& member = members_[closureIds_[i]];
-      if (member.required == 0) continue;
+      if (member.required != stamp_) continue;
       member.mark = heldMark_;
       ++held_;
     }
@@ -380,15 +364,16 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
 // `ordinal`, after heldOrdinal_: through the changes of the nodes between,
 // which follow one another in changes_, most of them a member or two.
 void PathIndex::stepHeldTo(std::uint32_t ordinal) {
+  const std::uint32_t stamp = stamp_;
   const std::uint32_t mark = heldMark_;
   const std::uint32_t* const changes = changes_.data();
   Member* const members = members_.data();
-  const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  const std::size_t end = changesAfter(ordinal);
   std::size_t held = held_;
-  for (std::size_t i = firstSeen_[heldOrdinal_ + 1].changesBegin; i < end; ++i) {
+  for (std::size_t i = changesAfter(heldOrdinal_); i < end; ++i) {
     const std::uint32_t change = changes[i];
     Member& member = members[change & ~kDropped];
-    if (member.required == 0) continue;
+    if (member.required != stamp) continue;
     if ((change & kDropped) == 0) {
       member.mark = mark;
       ++held;

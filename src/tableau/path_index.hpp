@@ -124,6 +124,10 @@ class PathIndex {
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
   Required moveRequired(PropSet formulas);
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
+  // Where the closure changes of the first-seen nodes after `ordinal` begin.
+  std::size_t changesAfter(std::uint32_t ordinal) const {
+    return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  }
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
@@ -155,7 +159,7 @@ class PathIndex {
   struct Member {
     std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
     std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
-    std::uint32_t required = 0;                // 1 for a member of required_
+    std::uint32_t required = 0;                // stamp_ for a member of required_
     // mark_: taken into the snapshot being made, or, for a required member,
     // held by the closure at heldOrdinal_.
     std::uint32_t mark = 0;
@@ -171,16 +175,10 @@ class PathIndex {
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
   // The required members of the set looked up last and how many first-seen
-  // closures hold each, in the same order, kept from look-up to look-up:
-  // each count less countBase_, so that one closure more for all is one
-  // addition; and the first of those that the fewest hold, when known.
+  // closures hold each, in the same order, kept from look-up to look-up.
   RequiredMoves required_;
-  std::vector<std::int64_t> counts_;
-  std::int64_t countBase_ = 0;
-  std::size_t shortest_ = 0;
-  bool shortestKnown_ = false;
-  void insertCount(std::size_t at, std::int64_t count);
-  void eraseCount(std::size_t at);
+  CountList counts_;
+  std::uint32_t stamp_ = 1;  // never 0, the stamp of no member
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   // The required members that the closure of a first-seen node holds, found
   // last in the current look-up (their number, and each marked with

@@ -79,7 +79,8 @@ TEST(ClosureMoves, RandomSetsOneAfterAnother) {
 }
 
 // The required members moved from set to set are those found anew, and the
-// changes told for each move turn the list before it into the list after:
+// changes told for each move turn the list before it into the list after
+// (unless the move made the list anew):
 // on sets that change a member or a few at a time, whose eventualities see
 // their fulfilments come and go (one is fulfilled by a next-until clause,
 // and next-until clauses come and go too), now and then back to an earlier
@@ -111,6 +112,10 @@ TEST(RequiredMoves, TheRequiredMembersOfSetsOneAfterAnother) {
     const CoveringNeeds found = coveringNeeds(sets.back());
     ASSERT_EQ(moves.required(), found.required) << "move " << i << " to " << text(sets.back());
     ASSERT_EQ(moves.requiredDecides(), found.requiredDecides) << "move " << i << " to " << text(sets.back());
+    if (moves.remade()) {
+      ASSERT_TRUE(moves.changes().empty());
+      mirrored = moves.required();
+    }
     for (const RequiredMoves::Change& change : moves.changes()) {
       const auto at = mirrored.begin() + change.index;
       if (change.inserted) {

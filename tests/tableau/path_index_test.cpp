@@ -239,15 +239,37 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
 // Each answer and its work are those of the plain terms.
 TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
   std::mt19937 rng(20261217);
-  std::vector<Prop> pool = letters('a', 'h');
+  std::vector<Prop> pool = letters('a', 'p');
   pool.push_back(Always(Var('x')));
   pool.push_back(Eventually(Var('c')));
+  pool.push_back(Eventually(Var('q')));
+  pool.push_back(Var('q'));
   pool.push_back(Next(U(Var('y'), Var('z'))));
+  // A member or two of the pool in or out.
+  const auto nextTo = [&](PropSet formulas) {
+    std::vector<Prop> members = toList(formulas);
+    for (unsigned toggles = 1 + rng() % 2; toggles > 0; --toggles) {
+      const Prop p = pool[rng() % pool.size()];
+      const auto held = std::find_if(members.begin(), members.end(), [p](Prop m) { return m.same(p); });
+      if (held == members.end()) {
+        members.push_back(p);
+      } else {
+        members.erase(held);
+      }
+    }
+    return fromList(members);
+  };
   for (int trial = 0; trial < 3; ++trial) {
     PathIndex index;
     ClosureMasks masks;
-    const std::vector<PropSet> changed = slowlyChangingSets(rng, pool, 200);
-    std::vector<Branch> walked{Branch(node(changed.front(), empty()))};
+    // Small sets, far from the walk's.
+    std::vector<PropSet> elsewhere;
+    for (int i = 0; i < 30; ++i) {
+      std::vector<Prop> members;
+      for (unsigned n = 2 + rng() % 5; n > 0; --n) members.push_back(pool[rng() % pool.size()]);
+      elsewhere.push_back(fromList(members));
+    }
+    std::vector<Branch> walked{Branch(node(slowlyChangingSets(rng, pool, 1).front(), empty()))};
     const auto lookUp = [&](const Branch& b) {
       index.follow(b);
       const std::uint64_t before = index.work();
@@ -257,15 +279,21 @@ TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
           << "trial " << trial << " at length " << b.size();
       ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
     };
-    for (std::size_t step = 1; step < changed.size(); ++step) {
+    for (int step = 0; step < 250; ++step) {
       // Now and then back to an earlier branch of the walk.
-      const Branch parent = rng() % 6 == 0 ? walked[rng() % walked.size()] : walked.back();
-      const PropSet formulas = rng() % 2 == 0 ? nodeFormulas(parent.last()) : changed[step];
+      const Branch parent = rng() % 8 == 0 ? walked[rng() % walked.size()] : walked.back();
+      const PropSet parentFormulas = nodeFormulas(parent.last());
+      const PropSet formulas = rng() % 3 == 0 ? parentFormulas : nextTo(parentFormulas);
       const Branch child = parent.extended(node(formulas, empty()));
+      const PropSet far = elsewhere[rng() % elsewhere.size()];
+      // Siblings a member or two off, far off, then with the same formulas.
+      lookUp(parent.extended(node(nextTo(formulas), empty())));
+      if (rng() % 4 == 0) lookUp(parent.extended(node(far, empty())));
       lookUp(child);
-      lookUp(parent.extended(node(formulas, empty())));  // a sibling with the same formulas
-      lookUp(child.extended(node(formulas, empty())));
-      lookUp(child.extended(node(changed[rng() % changed.size()], empty())).extended(node(formulas, empty())));
+      lookUp(parent.extended(node(formulas, empty())));
+      // Children after their parent, and one after its grandparent.
+      lookUp(child.extended(node(rng() % 2 == 0 ? formulas : nextTo(formulas), empty())));
+      lookUp(child.extended(node(far, empty())).extended(node(formulas, empty())));
       walked.push_back(child);
     }
   }
@@ -273,18 +301,23 @@ TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
 
 // The list whose candidates a look-up reads first is that of the first of
 // the required members that the fewest closures hold. Here a and b are each
-// held by three nodes, and only the fourth holds both: from a's list, the
-// look-up reads two candidates, from b's, three. A look-up of [b] and then
-// one of [a,b] beside it, which keeps what the first found and adds a
-// before b, must read a's.
+// held by three nodes, and only the fourth holds both (every node holds the
+// letters from e on): from a's list, the look-up reads two candidates, from
+// b's, three. A look-up of b and then one of a and b beside it, which keeps
+// what the first found and adds a before b, must read a's.
 TEST(PathIndex, AMemberAddedBeforeTheFirstOfTheFewestAndAsFewTakesItsPlace) {
   const Prop a = Var('a');
   const Prop b = Var('b');
-  const Branch before = branchOf({node(set({a}), empty()), node(set({b}), empty()), node(set({b, Var('c')}), empty()),
-                                  node(set({a, b}), empty()), node(set({a, Var('d')}), empty())});
+  const std::vector<Prop> everywhere = letters('e', 'n');
+  const auto with = [&](std::vector<Prop> members) {
+    members.insert(members.end(), everywhere.begin(), everywhere.end());
+    return fromList(members);
+  };
+  const Branch before = branchOf({node(with({a}), empty()), node(with({b}), empty()), node(with({b, Var('c')}), empty()),
+                                  node(with({a, b}), empty()), node(with({a, Var('d')}), empty())});
   PathIndex index;
   ClosureMasks masks;
-  for (const PropSet& last : {set({b}), set({a, b})}) {
+  for (const PropSet& last : {with({b}), with({a, b})}) {
     const Branch branch = before.extended(node(last, empty()));
     index.follow(branch);
     const std::uint64_t work = index.work();
