@@ -1,6 +1,7 @@
 #include "tableau/covering.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "tableau/closures.hpp"
 #include "tableau/truth.hpp"
@@ -115,7 +116,6 @@ void RequiredMoves::erase(Prop p, std::size_t at) {
 
 void RequiredMoves::remake(PropSet later) {
   remade_ = true;
-  current_ = later;
   ids_.clear();
   members_.clear();
   eventualities_.clear();
@@ -149,6 +149,7 @@ void RequiredMoves::lose(Prop p) {
 void RequiredMoves::moveTo(PropSet later) {
   remade_ = false;
   changes_.clear();
+  previous_ = std::exchange(current_, later);
   // A set so small that reading it costs less than comparing it with the
   // one before is read.
   constexpr std::size_t kSmall = 8;
@@ -158,8 +159,8 @@ void RequiredMoves::moveTo(PropSet later) {
   }
   gained_.clear();
   lost_.clear();
-  const Prop* from = current_.begin();
-  const Prop* fromEnd = current_.end();
+  const Prop* from = previous_.begin();
+  const Prop* fromEnd = previous_.end();
   const Prop* into = later.begin();
   const Prop* intoEnd = later.end();
   while (from != fromEnd && into != intoEnd) {
@@ -179,7 +180,6 @@ void RequiredMoves::moveTo(PropSet later) {
   }
   lost_.insert(lost_.end(), from, fromEnd);
   gained_.insert(gained_.end(), into, intoEnd);
-  current_ = later;
   // Past a few changes, each of which moves the list, it is made anew.
   constexpr std::size_t kFewChanges = 16;
   if (lost_.size() + gained_.size() > kFewChanges) {

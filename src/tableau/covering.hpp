@@ -82,6 +82,9 @@ class RequiredMoves {
   // Whether an earlier node whose closure holds the required members covers
   // a node with the set: so when no member depends on the earlier node.
   bool requiredDecides() const { return undecided_ == 0; }
+  // The set moved to last, and the one before it.
+  const PropSet& current() const { return current_; }
+  const PropSet& previous() const { return previous_; }
   // Whether the last move made the list anew rather than changed it.
   bool remade() const { return remade_; }
   // The changes that the last move made to the list, in order, unless it
@@ -98,6 +101,7 @@ class RequiredMoves {
   void lose(Prop p);
 
   PropSet current_;
+  PropSet previous_;
   std::vector<Prop> members_;  // required, ascending
   std::vector<std::uint32_t> ids_;
   std::vector<Prop> eventualities_;  // the members that their fulfilment spares

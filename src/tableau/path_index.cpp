@@ -223,11 +223,10 @@ std::uint32_t PathIndex::nextMark() {
 }
 
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
-  if (!lastLookUp_.formulas.same(last.formulas) || lastLookUp_.firstSeenChanges != firstSeenChanges_) {
+  if (!required_.current().same(last.formulas) || lastLookUp_.firstSeenChanges != firstSeenChanges_) {
     const std::uint64_t before = work_;
     const std::uint32_t position = earliestCoveringPosition(last);
-    lastLookUp_ = LookUp{last.formulas, firstSeenChanges_, static_cast<std::uint32_t>(firstSeen_.size()), position,
-                         work_ - before};
+    lastLookUp_ = LookUp{firstSeenChanges_, static_cast<std::uint32_t>(firstSeen_.size()), position, work_ - before};
   } else {
     work_ += lastLookUp_.work;
   }
@@ -282,12 +281,6 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
 PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
   const LookUp& before = lastLookUp_;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  bool recount = false;
-  if (firstSeenChanges_ != before.firstSeenChanges) {
-    recount = !(firstSeenChanges_ == before.firstSeenChanges + 1 && seen == before.seen + 1 &&
-                at(firstSeen_.back().position).formulas.same(before.formulas));
-    if (!recount) counts_.addOne();
-  }
   required_.moveTo(formulas);
   const std::vector<std::uint32_t>& required = required_.required();
   if (required_.remade()) {
@@ -303,6 +296,12 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
       return members_[id].count(seen);
     });
   } else {
+    bool recount = false;
+    if (firstSeenChanges_ != before.firstSeenChanges) {
+      recount = !(firstSeenChanges_ == before.firstSeenChanges + 1 && seen == before.seen + 1 &&
+                  at(firstSeen_.back().position).formulas.same(required_.previous()));
+      if (!recount) counts_.addOne();
+    }
     for (const RequiredMoves::Change& change : required_.changes()) {
       if (change.inserted) {
         addMember(change.id);

@@ -187,12 +187,12 @@ class PathIndex {
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
   bool heldKnown_ = false;
-  // The look-up made last. A node often has its parent's formulas, and the
-  // parent was looked up just before: while no first-seen node has come or
-  // gone since, the answer and the work it counts are the same. The set is
-  // held so that its identity cannot pass to another set meanwhile.
+  // The look-up made last, of the set required_ is at (which holds it, so
+  // that its identity cannot pass to another set meanwhile). A node often
+  // has its parent's formulas, and the parent was looked up just before:
+  // while no first-seen node has come or gone since, the answer and the
+  // work it counts are the same.
   struct LookUp {
-    PropSet formulas;
     std::uint64_t firstSeenChanges = static_cast<std::uint64_t>(-1);
     std::uint32_t seen = 0;  // first-seen nodes then
     std::uint32_t position = kNone;

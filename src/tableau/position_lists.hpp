@@ -187,9 +187,13 @@ class CountList {
   template <class CountOf>
   void assign(std::size_t size, CountOf countOf) {
     base_ = 0;
-    counts_.resize(size);
-    for (std::size_t i = 0; i < size; ++i) counts_[i] = countOf(i);
-    fewestKnown_ = false;
+    counts_.clear();
+    fewest_ = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      counts_.push_back(countOf(i));
+      if (counts_[i] < counts_[fewest_]) fewest_ = i;
+    }
+    fewestKnown_ = true;
   }
   // The first place of the smallest count, and that count; the list holds one.
   std::size_t firstOfFewest();
