@@ -114,19 +114,31 @@ void RequiredMoves::erase(Prop p, std::size_t at) {
   changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), false});
 }
 
+// The members and eventualities listed are left to the next move that
+// changes the list in place, which is most often never for small sets.
 void RequiredMoves::remake(PropSet later) {
   remade_ = true;
+  listed_ = false;
   ids_.clear();
-  members_.clear();
-  eventualities_.clear();
   undecided_ = 0;
   for (Prop p : later) {
     const CoveringNeed need = coveringNeedOf(p);
     if (need == CoveringNeed::Undecided) ++undecided_;
-    if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
-    if (!isRequired(p, need, later)) continue;
-    members_.push_back(p);
-    ids_.push_back(p.id());
+    if (isRequired(p, need, later)) ids_.push_back(p.id());
+  }
+}
+
+void RequiredMoves::list() {
+  listed_ = true;
+  members_.clear();
+  eventualities_.clear();
+  std::size_t next = 0;
+  for (Prop p : previous_) {
+    if (coveringNeedOf(p) == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
+    if (next < ids_.size() && p.id() == ids_[next]) {
+      members_.push_back(p);
+      ++next;
+    }
   }
 }
 
@@ -186,6 +198,7 @@ void RequiredMoves::moveTo(PropSet later) {
     remake(later);
     return;
   }
+  if (!listed_) list();
   for (Prop p : lost_) lose(p);
   // An eventuality that both sets hold is spared as before unless its
   // fulfilment is a member that one of them holds and the other does not.

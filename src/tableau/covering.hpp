@@ -97,12 +97,14 @@ class RequiredMoves {
   void insert(Prop p, std::size_t at);
   void erase(Prop p, std::size_t at);
   void remake(PropSet later);
+  void list();
   void gain(Prop p, PropSet later);
   void lose(Prop p);
 
   PropSet current_;
   PropSet previous_;
-  std::vector<Prop> members_;  // required, ascending
+  std::vector<Prop> members_;  // required, ascending, when listed_
+  bool listed_ = true;
   std::vector<std::uint32_t> ids_;
   std::vector<Prop> eventualities_;  // the members that their fulfilment spares
   std::size_t undecided_ = 0;        // members that leave covering to the two sets
