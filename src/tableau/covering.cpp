@@ -162,9 +162,6 @@ void RequiredMoves::moveTo(PropSet later) {
   remade_ = false;
   changes_.clear();
   previous_ = std::exchange(current_, later);
-  // A set so small that reading it costs less than comparing it with the
-  // one before is read.
-  constexpr std::size_t kSmall = 8;
   if (later.size() <= kSmall) {
     remake(later);
     return;

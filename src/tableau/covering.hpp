@@ -70,6 +70,10 @@ class RequiredMoves {
     bool inserted;
   };
 
+  // A set so small that reading it costs less than comparing it with the
+  // one before is read.
+  static constexpr std::size_t kSmall = 8;
+
   // Moves to the set `later` from the set moved to last (at first, the
   // empty set).
   void moveTo(PropSet later);

@@ -283,12 +283,29 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   required_.moveTo(formulas);
   const std::vector<std::uint32_t>& required = required_.required();
-  if (required_.remade()) {
-    // A new stamp unmarks the members required before.
-    if (++stamp_ == 0) {
-      for (Member& member : members_) member.required = 0;
-      stamp_ = 1;
+  if (required_.remade() && formulas.size() <= RequiredMoves::kSmall) {
+    // Read once, up to the first member that no closure holds, where the
+    // look-up ends; the next list changed in place is marked and counted anew.
+    kept_ = false;
+    nextStamp();
+    std::size_t shortest = 0;
+    std::uint32_t fewest = static_cast<std::uint32_t>(-1);  // more than any count
+    for (std::size_t i = 0; i < required.size(); ++i) {
+      const std::uint32_t id = required[i];
+      addMember(id);
+      const std::uint32_t count = members_[id].count(seen);
+      if (count == 0) return Required{i, i};
+      members_[id].required = stamp_;
+      if (count < fewest) {
+        shortest = i;
+        fewest = count;
+      }
     }
+    return Required{kNoIndex, shortest};
+  }
+  if (required_.remade() || !kept_) {
+    kept_ = true;
+    nextStamp();
     counts_.assign(required.size(), [&](std::size_t i) {
       const std::uint32_t id = required[i];
       addMember(id);
@@ -317,6 +334,14 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
   if (required.empty()) return Required{kNoIndex, 0};
   const std::size_t shortest = counts_.firstOfFewest();
   return Required{counts_.at(shortest) == 0 ? shortest : kNoIndex, shortest};
+}
+
+// A new stamp unmarks the members required before.
+void PathIndex::nextStamp() {
+  if (++stamp_ == 0) {
+    for (Member& member : members_) member.required = 0;
+    stamp_ = 1;
+  }
 }
 
 // Closure members and required members are each distinct, so the closure

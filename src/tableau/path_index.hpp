@@ -178,7 +178,9 @@ class PathIndex {
   // closures hold each, in the same order, kept from look-up to look-up.
   RequiredMoves required_;
   CountList counts_;
+  bool kept_ = true;  // whether counts_ and the stamps are those of required_
   std::uint32_t stamp_ = 1;  // never 0, the stamp of no member
+  void nextStamp();
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   // The required members that the closure of a first-seen node holds, found
   // last in the current look-up (their number, and each marked with
