@@ -1,8 +1,10 @@
 #include "tableau/covering.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "tableau/closures.hpp"
+#include "tableau/truth.hpp"
 
 namespace kelm {
 
@@ -76,28 +78,145 @@ const ClosureMoves::Unfolding& ClosureMoves::unfolding(Prop g) {
   return unfolded;
 }
 
-void coveringNeeds(PropSet later, CoveringNeeds& needs) {
-  needs.requiredDecides = true;
-  // Written in place: at most every member is required.
-  needs.required.resize(later.size());
-  std::uint32_t* required = needs.required.data();
-  for (Prop p : later) {
-    const Kind kind = p.kind();
-    if (kind == Kind::Next && isNextUntilClause(p)) {
-      needs.requiredDecides = false;
-      continue;
-    }
-    if (kind == Kind::Eventually || kind == Kind::U) {
-      const Prop fulfilment = kind == Kind::Eventually ? p.operand() : p.right();
-      if (isNextUntilClause(fulfilment)) {
-        needs.requiredDecides = false;
-        continue;
-      }
-      if (member(fulfilment, later)) continue;
-    }
-    *required++ = p.id();
+CoveringNeed coveringNeedOf(Prop member) {
+  const Kind kind = member.kind();
+  if (kind == Kind::Next) return isNextUntilClause(member) ? CoveringNeed::Undecided : CoveringNeed::Held;
+  if (kind == Kind::Eventually || kind == Kind::U)
+    return isNextUntilClause(fulfilment(member)) ? CoveringNeed::Undecided : CoveringNeed::HeldUnlessFulfilled;
+  return CoveringNeed::Held;
+}
+
+bool RequiredMoves::isRequired(Prop p, CoveringNeed need, PropSet in) {
+  switch (need) {
+    case CoveringNeed::Held:
+      return true;
+    case CoveringNeed::HeldUnlessFulfilled:
+      return !member(fulfilment(p), in);
+    case CoveringNeed::Undecided:
+      break;
   }
-  needs.required.resize(static_cast<std::size_t>(required - needs.required.data()));
+  return false;
+}
+
+std::size_t RequiredMoves::place(Prop p) const {
+  return static_cast<std::size_t>(std::lower_bound(members_.begin(), members_.end(), p, PropLess{}) - members_.begin());
+}
+
+void RequiredMoves::insert(Prop p, std::size_t at) {
+  members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(at), p);
+  ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(at), p.id());
+  changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), true});
+}
+
+void RequiredMoves::erase(Prop p, std::size_t at) {
+  members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
+  ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(at));
+  changes_.push_back(Change{static_cast<std::uint32_t>(at), p.id(), false});
+}
+
+// The members and eventualities listed are left to the next move that
+// changes the list in place, which is most often never for small sets.
+void RequiredMoves::remake(PropSet later) {
+  remade_ = true;
+  listed_ = false;
+  ids_.clear();
+  undecided_ = 0;
+  for (Prop p : later) {
+    const CoveringNeed need = coveringNeedOf(p);
+    if (need == CoveringNeed::Undecided) ++undecided_;
+    if (isRequired(p, need, later)) ids_.push_back(p.id());
+  }
+}
+
+void RequiredMoves::list() {
+  listed_ = true;
+  members_.clear();
+  eventualities_.clear();
+  std::size_t next = 0;
+  for (Prop p : previous_) {
+    if (coveringNeedOf(p) == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
+    if (next < ids_.size() && p.id() == ids_[next]) {
+      members_.push_back(p);
+      ++next;
+    }
+  }
+}
+
+void RequiredMoves::gain(Prop p, PropSet later) {
+  const CoveringNeed need = coveringNeedOf(p);
+  if (need == CoveringNeed::Undecided) ++undecided_;
+  if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
+  if (isRequired(p, need, later)) insert(p, place(p));
+}
+
+void RequiredMoves::lose(Prop p) {
+  const CoveringNeed need = coveringNeedOf(p);
+  if (need == CoveringNeed::Undecided) --undecided_;
+  if (need == CoveringNeed::HeldUnlessFulfilled)
+    eventualities_.erase(std::find_if(eventualities_.begin(), eventualities_.end(), [p](Prop e) { return e.same(p); }));
+  const std::size_t at = place(p);
+  if (at < members_.size() && members_[at].same(p)) erase(p, at);
+}
+
+void RequiredMoves::moveTo(PropSet later) {
+  remade_ = false;
+  changes_.clear();
+  previous_ = std::exchange(current_, later);
+  if (later.size() <= kSmall) {
+    remake(later);
+    return;
+  }
+  gained_.clear();
+  lost_.clear();
+  const Prop* from = previous_.begin();
+  const Prop* fromEnd = previous_.end();
+  const Prop* into = later.begin();
+  const Prop* intoEnd = later.end();
+  while (from != fromEnd && into != intoEnd) {
+    if (from->same(*into)) {
+      ++from;
+      ++into;
+      // Most members are shared: these are skipped four at a time.
+      while (fromEnd - from >= 4 && intoEnd - into >= 4 && sameFour(from, into)) {
+        from += 4;
+        into += 4;
+      }
+    } else if (compare(*from, *into) < 0) {
+      lost_.push_back(*from++);
+    } else {
+      gained_.push_back(*into++);
+    }
+  }
+  lost_.insert(lost_.end(), from, fromEnd);
+  gained_.insert(gained_.end(), into, intoEnd);
+  // Past a few changes, each of which moves the list, it is made anew.
+  constexpr std::size_t kFewChanges = 16;
+  if (lost_.size() + gained_.size() > kFewChanges) {
+    remake(later);
+    return;
+  }
+  if (!listed_) list();
+  for (Prop p : lost_) lose(p);
+  // An eventuality that both sets hold is spared as before unless its
+  // fulfilment is a member that one of them holds and the other does not.
+  const std::size_t shared = eventualities_.size();
+  for (Prop p : gained_) gain(p, later);
+  const auto isChanged = [&](Prop f) {
+    const auto isF = [f](Prop c) { return c.same(f); };
+    return std::any_of(gained_.begin(), gained_.end(), isF) || std::any_of(lost_.begin(), lost_.end(), isF);
+  };
+  for (std::size_t i = 0; i < shared; ++i) {
+    const Prop e = eventualities_[i];
+    if (!isChanged(fulfilment(e))) continue;
+    const std::size_t at = place(e);
+    const bool listed = at < members_.size() && members_[at].same(e);
+    if (listed == isRequired(e, CoveringNeed::HeldUnlessFulfilled, later)) continue;
+    if (listed) {
+      erase(e, at);
+    } else {
+      insert(e, at);
+    }
+  }
 }
 
 bool covers(PropSet earlier, PropSet later) {

@@ -45,21 +45,78 @@ class ClosureMoves {
   std::vector<Prop> lost_;  // members of the set moved from and not of the one moved to
 };
 
-// What a later node asks of every earlier node that covers it.
-struct CoveringNeeds {
-  // The identities of the members of `later` that stay in
-  // dropfulfill (closureU (later, b)) whatever b is: every member except the
-  // next-until clauses (closureU may replace them) and the Eventually and
-  // until members that `later` itself fulfils or whose operand is a
-  // next-until clause. A covering node's closure holds them all.
-  std::vector<std::uint32_t> required;
-  // Whether an earlier node whose closure holds `required` covers `later`:
-  // so when no member of `later` depends on the earlier node.
-  bool requiredDecides = true;
+// What a member of a later node asks of every earlier node that covers it,
+// whatever the later node's other members are, but for the fulfilment of
+// an eventuality.
+enum class CoveringNeed : std::uint8_t {
+  Held,                 // the earlier node's closure holds it
+  HeldUnlessFulfilled,  // the same, unless the later node holds its fulfilment
+  Undecided,            // nothing alone: closureU may replace it, so the two sets decide
 };
+CoveringNeed coveringNeedOf(Prop member);
 
-// Fills `needs` for a later node with the formulas `later`.
-void coveringNeeds(PropSet later, CoveringNeeds& needs);
+// What a later node asks of every earlier node that covers it, for one set
+// at a time, moved from set to set: the list is changed in place by the
+// members that the two sets do not share, and by the eventualities whose
+// fulfilment is one of those, so the sets of a branch, each a few members
+// off the one before, cost a few members each.
+class RequiredMoves {
+ public:
+  // A change to the list: the identity erased from, or inserted at, `index`
+  // of the list as it is at that moment.
+  struct Change {
+    std::uint32_t index;
+    std::uint32_t id;
+    bool inserted;
+  };
+
+  // A set so small that reading it costs less than comparing it with the
+  // one before is read.
+  static constexpr std::size_t kSmall = 8;
+
+  // Moves to the set `later` from the set moved to last (at first, the
+  // empty set).
+  void moveTo(PropSet later);
+  // The identities of the members of the set, in its order, that stay in
+  // dropfulfill (closureU (set, b)) whatever b is: every member except the
+  // next-until clauses (closureU may replace them) and the Eventually and
+  // until members that the set itself fulfils or whose operand is a
+  // next-until clause. A covering node's closure holds them all.
+  const std::vector<std::uint32_t>& required() const { return ids_; }
+  // Whether an earlier node whose closure holds the required members covers
+  // a node with the set: so when no member depends on the earlier node.
+  bool requiredDecides() const { return undecided_ == 0; }
+  // The set moved to last, and the one before it.
+  const PropSet& current() const { return current_; }
+  const PropSet& previous() const { return previous_; }
+  // Whether the last move made the list anew rather than changed it.
+  bool remade() const { return remade_; }
+  // The changes that the last move made to the list, in order, unless it
+  // made the list anew.
+  const std::vector<Change>& changes() const { return changes_; }
+
+ private:
+  static bool isRequired(Prop p, CoveringNeed need, PropSet in);
+  std::size_t place(Prop p) const;  // where p is or would be in the list
+  void insert(Prop p, std::size_t at);
+  void erase(Prop p, std::size_t at);
+  void remake(PropSet later);
+  void list();
+  void gain(Prop p, PropSet later);
+  void lose(Prop p);
+
+  PropSet current_;
+  PropSet previous_;
+  std::vector<Prop> members_;  // required, ascending, when listed_
+  bool listed_ = true;
+  std::vector<std::uint32_t> ids_;
+  std::vector<Prop> eventualities_;  // the members that their fulfilment spares
+  std::size_t undecided_ = 0;        // members that leave covering to the two sets
+  std::vector<Prop> gained_;
+  std::vector<Prop> lost_;
+  bool remade_ = false;
+  std::vector<Change> changes_;
+};
 
 // Whether a node with the formulas `earlier` covers one with `later`.
 bool covers(PropSet earlier, PropSet later);

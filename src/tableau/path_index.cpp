@@ -10,7 +10,6 @@ namespace kelm {
 
 namespace {
 
-constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // Closure members read in order that cost about one seek in a list.
 constexpr std::size_t kReadsPerSeek = 32;
 // Lists in a row that hold a candidate before the others are read from its
@@ -149,6 +148,7 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
 // latest snapshot.
 void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
+  ++firstSeenChanges_;
   closures_.moveTo(formulas, opened_, closed_);
   const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
@@ -194,6 +194,7 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
 
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
+  ++firstSeenChanges_;
   if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
@@ -222,81 +223,140 @@ std::uint32_t PathIndex::nextMark() {
 }
 
 const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
-  coveringNeeds(last.formulas, needs_);
-  if (needs_.required.empty()) {
+  if (!required_.current().same(last.formulas) || lastLookUp_.firstSeenChanges != firstSeenChanges_) {
+    const std::uint64_t before = work_;
+    const std::uint32_t position = earliestCoveringPosition(last);
+    lastLookUp_ = LookUp{firstSeenChanges_, static_cast<std::uint32_t>(firstSeen_.size()), position, work_ - before};
+  } else {
+    work_ += lastLookUp_.work;
+  }
+  return lastLookUp_.position == kNone ? nullptr : &at(lastLookUp_.position);
+}
+
+std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
+  const Required found = moveRequired(last.formulas);
+  const std::vector<std::uint32_t>& required = required_.required();
+  if (required.empty()) {
     for (const FirstSeen& node : firstSeen_) {
       ++work_;
-      if (coversLast(node.position, last)) return &at(node.position);
+      if (coversLast(node.position, last)) return node.position;
     }
-    return nullptr;
+    return kNone;
   }
-  std::size_t shortest = 0;
-  if (!markRequired(shortest)) return nullptr;
+  // A unit per required member read, up to the first that no closure holds.
+  if (found.firstUnheld != kNoIndex) {
+    work_ += found.firstUnheld + 1;
+    return kNone;
+  }
+  work_ += required.size();
+  const std::size_t shortest = found.shortest;
   heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
   // one after another, as long as reading those closures would cost less
   // than a round of seeks in the other lists (a seek reads memory far
   // apart); then the lists take turns.
-  const std::span<const Run> candidates = inClosure_.runs(needs_.required[shortest]);
-  const std::size_t budget = kReadsPerSeek * needs_.required.size();
+  const std::span<const Run> candidates = inClosure_.runs(required[shortest]);
+  const std::size_t budget = kReadsPerSeek * required.size();
   std::size_t run = 0;
   std::uint32_t ordinal = candidates.front().begin;
   for (std::size_t read = 0; read < budget;) {
     read += closureSize(ordinal);
     if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
-      return &at(firstSeen_[ordinal].position);
+      return firstSeen_[ordinal].position;
     if (++ordinal < endOf(candidates[run], seen)) continue;
-    if (++run == candidates.size()) return nullptr;
+    if (++run == candidates.size()) return kNone;
     ordinal = candidates[run].begin;
   }
-  const std::uint32_t position = firstCovering(last, shortest, run, ordinal);
-  return position == kNone ? nullptr : &at(position);
+  return firstCovering(last, shortest, run, ordinal);
 }
 
-// Marks the required members and finds the shortest of their lists (the
-// first of the shortest), in one pass that stops at an empty list: false
-// then, as no node can cover the last.
-bool PathIndex::markRequired(std::size_t& shortest) {
+// Moves the required members to those of `formulas`, marking them, with the
+// number of first-seen closures that hold each, and finds the first that
+// none holds and the first of those that the fewest hold: the same member
+// when some list is empty. A count kept stays right while no first-seen node
+// has come or gone. When the only one to come has the set looked up last,
+// its closure holds every member required then, so each is held by one
+// closure more; after any other change, every count is read again.
+PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
+  const LookUp& before = lastLookUp_;
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  required_.moveTo(formulas);
+  const std::vector<std::uint32_t>& required = required_.required();
+  if (required_.remade() && formulas.size() <= RequiredMoves::kSmall) {
+    // Read once, up to the first member that no closure holds, where the
+    // look-up ends; the next list changed in place is marked and counted anew.
+    kept_ = false;
+    nextStamp();
+    std::size_t shortest = 0;
+    std::uint32_t fewest = static_cast<std::uint32_t>(-1);  // more than any count
+    for (std::size_t i = 0; i < required.size(); ++i) {
+      const std::uint32_t id = required[i];
+      addMember(id);
+      const std::uint32_t count = members_[id].count(seen);
+      if (count == 0) return Required{i, i};
+      members_[id].required = stamp_;
+      if (count < fewest) {
+        shortest = i;
+        fewest = count;
+      }
+    }
+    return Required{kNoIndex, shortest};
+  }
+  if (required_.remade() || !kept_) {
+    kept_ = true;
+    nextStamp();
+    counts_.assign(required.size(), [&](std::size_t i) {
+      const std::uint32_t id = required[i];
+      addMember(id);
+      members_[id].required = stamp_;
+      return members_[id].count(seen);
+    });
+  } else {
+    bool recount = false;
+    if (firstSeenChanges_ != before.firstSeenChanges) {
+      recount = !(firstSeenChanges_ == before.firstSeenChanges + 1 && seen == before.seen + 1 &&
+                  at(firstSeen_.back().position).formulas.same(required_.previous()));
+      if (!recount) counts_.addOne();
+    }
+    for (const RequiredMoves::Change& change : required_.changes()) {
+      if (change.inserted) {
+        addMember(change.id);
+        members_[change.id].required = stamp_;
+        counts_.insert(change.index, members_[change.id].count(seen));
+      } else {
+        members_[change.id].required = 0;
+        counts_.erase(change.index);
+      }
+    }
+    if (recount) counts_.assign(required.size(), [&](std::size_t i) { return members_[required[i]].count(seen); });
+  }
+  if (required.empty()) return Required{kNoIndex, 0};
+  const std::size_t shortest = counts_.firstOfFewest();
+  return Required{counts_.at(shortest) == 0 ? shortest : kNoIndex, shortest};
+}
+
+// A new stamp unmarks the members required before.
+void PathIndex::nextStamp() {
   if (++stamp_ == 0) {
     for (Member& member : members_) member.required = 0;
     stamp_ = 1;
   }
-  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  const std::uint32_t stamp = stamp_;
-  const std::vector<std::uint32_t>& required = needs_.required;
-  std::size_t shortestAt = 0;
-  std::uint32_t shortestCount = static_cast<std::uint32_t>(-1);  // more than any count
-  for (std::size_t i = 0; i < required.size(); ++i) {
-    const std::uint32_t id = required[i];
-    if (id >= members_.size()) {  // in no closure yet
-      work_ += i + 1;
-      return false;
-    }
-    Member& member = members_[id];
-    const std::uint32_t count = member.count(seen);
-    if (count == 0) {
-      work_ += i + 1;
-      return false;
-    }
-    if (count < shortestCount) {
-      shortestAt = i;
-      shortestCount = count;
-    }
-    member.required = stamp;
-  }
-  work_ += required.size();
-  shortest = shortestAt;
-  return true;
 }
 
 // Closure members and required members are each distinct, so the closure
 // holds them all when it holds as many of them as there are.
+// Nor does it when the required members held by the closure found last,
+// and all the members that the closures since then gain, are too few: a
+// candidate that lacks many is passed over without reading its changes.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
   const std::size_t size = closureSize(ordinal);
   work_ += 1 + size / kReadsPerSeek;
-  if (size < needs_.required.size()) return false;
-  return requiredHeld(ordinal) == needs_.required.size();
+  const std::size_t required = required_.required().size();
+  if (size < required) return false;
+  if (heldKnown_ && heldOrdinal_ <= ordinal && held_ + (changesAfter(ordinal) - changesAfter(heldOrdinal_)) < required)
+    return false;
+  return requiredHeld(ordinal) == required;
 }
 
 // The number of required members that the closure of the first-seen node
@@ -306,9 +366,6 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const std::uint32_t index = firstSeen_[ordinal].snapshot;
   const Snapshot& snapshot = snapshots_[index];
   const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
-  const auto changesAfter = [&](std::uint32_t from) {
-    return from + 1 < firstSeen_.size() ? firstSeen_[from + 1].changesBegin : changes_.size();
-  };
   const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
                       changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
   if (!stepOn) {
@@ -335,9 +392,9 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
   const std::uint32_t mark = heldMark_;
   const std::uint32_t* const changes = changes_.data();
   Member* const members = members_.data();
-  const std::size_t end = ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  const std::size_t end = changesAfter(ordinal);
   std::size_t held = held_;
-  for (std::size_t i = firstSeen_[heldOrdinal_ + 1].changesBegin; i < end; ++i) {
+  for (std::size_t i = changesAfter(heldOrdinal_); i < end; ++i) {
     const std::uint32_t change = changes[i];
     Member& member = members[change & ~kDropped];
     if (member.required != stamp) continue;
@@ -354,7 +411,7 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
 }
 
 bool PathIndex::coversLast(std::uint32_t position, const BranchLink& last) {
-  if (needs_.requiredDecides) return true;
+  if (required_.requiredDecides()) return true;
   work_ += last.formulas.size();
   return covers(at(position).formulas, last.formulas);
 }
@@ -374,7 +431,7 @@ std::uint32_t PathIndex::firstCovering(const BranchLink& last, std::size_t short
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // List k is that of required member k, but for the shortest and the first,
   // which trade places.
-  const std::vector<std::uint32_t>& required = needs_.required;
+  const std::vector<std::uint32_t>& required = required_.required();
   const auto idOf = [&](std::size_t list) {
     return required[list == 0 ? shortest : list == shortest ? 0 : list];
   };

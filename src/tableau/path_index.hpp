@@ -112,17 +112,29 @@ class PathIndex {
   void addFirstSeen(std::uint32_t position, PropSet formulas);
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
+  std::uint32_t earliestCoveringPosition(const BranchLink& last);
   std::uint32_t nextMark();
   void addMember(std::uint32_t id) {
     if (id >= members_.size()) members_.resize(id + 1 + members_.size() / 2);
   }
-  bool markRequired(std::size_t& shortest);
+  struct Required {
+    std::size_t firstUnheld;  // the first required member that no closure holds, or kNoIndex
+    std::size_t shortest;     // the first of those that the fewest closures hold
+  };
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  Required moveRequired(PropSet formulas);
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
+  // Where the closure changes of the first-seen nodes after `ordinal` begin.
+  std::size_t changesAfter(std::uint32_t ordinal) const {
+    return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
+  }
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
+
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
   std::vector<Entry> path_;
   std::uint64_t serials_ = 0;
@@ -147,7 +159,7 @@ class PathIndex {
   struct Member {
     std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
     std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
-    std::uint32_t required = 0;                // stamp_: a required member
+    std::uint32_t required = 0;                // stamp_ for a member of required_
     // mark_: taken into the snapshot being made, or, for a required member,
     // held by the closure at heldOrdinal_.
     std::uint32_t mark = 0;
@@ -162,9 +174,14 @@ class PathIndex {
   PositionLists selected_;         // formula id -> positions
   PositionLists unprocessed_;      // formula id -> positions
   PositionLists unprocessedKeys_;  // formula equality key -> positions
-  CoveringNeeds needs_;
+  // The required members of the set looked up last and how many first-seen
+  // closures hold each, in the same order, kept from look-up to look-up.
+  RequiredMoves required_;
+  CountList counts_;
+  bool kept_ = true;  // whether counts_ and the stamps are those of required_
+  std::uint32_t stamp_ = 1;  // never 0, the stamp of no member
+  void nextStamp();
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
-  std::uint32_t stamp_ = 0;
   // The required members that the closure of a first-seen node holds, found
   // last in the current look-up (their number, and each marked with
   // heldMark_): the next candidate is often the next node.
@@ -172,6 +189,19 @@ class PathIndex {
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
   bool heldKnown_ = false;
+  // The look-up made last, of the set required_ is at (which holds it, so
+  // that its identity cannot pass to another set meanwhile). A node often
+  // has its parent's formulas, and the parent was looked up just before:
+  // while no first-seen node has come or gone since, the answer and the
+  // work it counts are the same.
+  struct LookUp {
+    std::uint64_t firstSeenChanges = static_cast<std::uint64_t>(-1);
+    std::uint32_t seen = 0;  // first-seen nodes then
+    std::uint32_t position = kNone;
+    std::uint64_t work = 0;
+  };
+  LookUp lastLookUp_;
+  std::uint64_t firstSeenChanges_ = 0;  // first-seen nodes added or dropped so far
   std::uint64_t work_ = 0;
 };
 

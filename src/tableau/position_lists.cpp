@@ -1,5 +1,7 @@
 #include "tableau/position_lists.hpp"
 
+#include <algorithm>
+
 namespace kelm {
 
 namespace {
@@ -80,6 +82,41 @@ RunLists::Run RunLists::reopen(std::uint32_t key) {
   const Run closed = last;
   last.end = kOpen;
   return closed;
+}
+
+// A count inserted before the first of the fewest moves it on, or takes its
+// place when smaller (or as small and before it).
+void CountList::insert(std::size_t at, std::int64_t count) {
+  count -= base_;
+  if (counts_.empty()) {
+    fewest_ = at;
+    fewestKnown_ = true;
+  } else if (fewestKnown_) {
+    if (count < counts_[fewest_] || (count == counts_[fewest_] && at <= fewest_)) {
+      fewest_ = at;
+    } else if (at <= fewest_) {
+      ++fewest_;
+    }
+  }
+  counts_.insert(counts_.begin() + static_cast<std::ptrdiff_t>(at), count);
+}
+
+// The first of the fewest is found again when it is the count erased.
+void CountList::erase(std::size_t at) {
+  if (at == fewest_) {
+    fewestKnown_ = false;
+  } else if (at < fewest_) {
+    --fewest_;
+  }
+  counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::size_t CountList::firstOfFewest() {
+  if (!fewestKnown_) {
+    fewest_ = static_cast<std::size_t>(std::min_element(counts_.begin(), counts_.end()) - counts_.begin());
+    fewestKnown_ = true;
+  }
+  return fewest_;
 }
 
 }  // namespace kelm

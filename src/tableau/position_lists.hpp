@@ -20,6 +20,10 @@
 // run, the most common case where formulas come and go, is held in its slot.
 // How many indices a key holds is left to the user, who can keep it with
 // what else it reads of the key.
+//
+// `CountList` keeps a count per place of a list that changes a place or two
+// at a time, and the first place of the smallest count, without a pass over
+// the list as long as the place it knows is not erased.
 #pragma once
 
 #include <cstddef>
@@ -169,6 +173,37 @@ class RunLists {
  private:
   std::vector<ListBuffers<Run>::Held> runs_;  // by key
   ListBuffers<Run> buffers_;
+};
+
+class CountList {
+ public:
+  std::size_t size() const { return counts_.size(); }
+  // Inserts a count before place `at`.
+  void insert(std::size_t at, std::int64_t count);
+  void erase(std::size_t at);
+  // Adds one to every count.
+  void addOne() { ++base_; }
+  // Sets every count, as `countOf(place)`.
+  template <class CountOf>
+  void assign(std::size_t size, CountOf countOf) {
+    base_ = 0;
+    counts_.clear();
+    fewest_ = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      counts_.push_back(countOf(i));
+      if (counts_[i] < counts_[fewest_]) fewest_ = i;
+    }
+    fewestKnown_ = true;
+  }
+  // The first place of the smallest count, and that count; the list holds one.
+  std::size_t firstOfFewest();
+  std::int64_t at(std::size_t place) const { return counts_[place] + base_; }
+
+ private:
+  std::vector<std::int64_t> counts_;  // each less base_, so that one more for all is one addition
+  std::int64_t base_ = 0;
+  std::size_t fewest_ = 0;
+  bool fewestKnown_ = false;
 };
 
 }  // namespace kelm

@@ -8,6 +8,7 @@
 
 #include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
+#include "plain_needs.hpp"
 #include "tableau/closures.hpp"
 
 namespace kelm {
@@ -74,6 +75,57 @@ TEST(ClosureMoves, RandomSetsOneAfterAnother) {
     }
     sets.push_back(fromList(members));
     closure.moveTo(sets.back());
+  }
+}
+
+// The required members moved from set to set are those found anew, and the
+// changes told for each move turn the list before it into the list after
+// (unless the move made the list anew):
+// on sets that change a member or a few at a time, whose eventualities see
+// their fulfilments come and go (one is fulfilled by a next-until clause,
+// and next-until clauses come and go too), now and then back to an earlier
+// set or to one that shares little.
+TEST(RequiredMoves, TheRequiredMembersOfSetsOneAfterAnother) {
+  std::mt19937 rng(11);
+  const Prop clause = Next(U(p, q));
+  std::vector<Prop> pool{p,      q,          r, s, Eventually(p), Eventually(q), U(r, p), U(s, clause), clause,
+                         Next(U(And(p, q), r)), Always(q), Not(p), Next(p), Eventually(clause), U(p, r)};
+  const oracle::SetShape shape{3, 3, 6};
+  for (int i = 0; i < 20; ++i) pool.push_back(oracle::randomFormula(rng, shape));
+  RequiredMoves moves;
+  std::vector<std::uint32_t> mirrored;
+  std::vector<bool> holds(pool.size());
+  std::vector<PropSet> sets;
+  for (int i = 0; i < 600; ++i) {
+    if (!sets.empty() && rng() % 8 == 0) {
+      sets.push_back(sets[rng() % sets.size()]);
+    } else {
+      if (rng() % 16 == 0)
+        for (std::size_t k = 0; k < holds.size(); ++k) holds[k] = rng() % 2 == 0;
+      for (unsigned toggles = 1 + rng() % 3; toggles > 0; --toggles) holds[rng() % holds.size()].flip();
+      std::vector<Prop> members;
+      for (std::size_t k = 0; k < holds.size(); ++k)
+        if (holds[k]) members.push_back(pool[k]);
+      sets.push_back(fromList(members));
+    }
+    moves.moveTo(sets.back());
+    const CoveringNeeds found = coveringNeeds(sets.back());
+    ASSERT_EQ(moves.required(), found.required) << "move " << i << " to " << text(sets.back());
+    ASSERT_EQ(moves.requiredDecides(), found.requiredDecides) << "move " << i << " to " << text(sets.back());
+    if (moves.remade()) {
+      ASSERT_TRUE(moves.changes().empty());
+      mirrored = moves.required();
+    }
+    for (const RequiredMoves::Change& change : moves.changes()) {
+      const auto at = mirrored.begin() + change.index;
+      if (change.inserted) {
+        mirrored.insert(at, change.id);
+      } else {
+        ASSERT_EQ(*at, change.id);
+        mirrored.erase(at);
+      }
+    }
+    ASSERT_EQ(mirrored, found.required) << "move " << i;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
+#include "plain_needs.hpp"
 #include "tableau/closures.hpp"
 
 namespace kelm {
@@ -82,8 +83,7 @@ Lookup plainLookup(const Branch& b, ClosureMasks& masks) {
     closures.push_back(masks.of(formulas));
   }
   const std::size_t seen = positions.size();
-  CoveringNeeds needs;
-  coveringNeeds(later, needs);
+  const CoveringNeeds needs = coveringNeeds(later);
   Lookup out;
   const auto coversAt = [&](std::size_t ordinal) {
     if (!needs.requiredDecides) out.work += later.size();
@@ -229,6 +229,104 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
     }
   }
   EXPECT_GT(covered, 100);
+}
+
+// A depth-first walk looks a node up right after its parent or a sibling,
+// whose set is most often the node's or a member or two off it: the look-up
+// carries what it found over, whether the first-seen nodes before it are the
+// same, or one more (the parent, new), or one more with another set (a node
+// looked up after its grandparent), or the walk came back to another branch.
+// Each answer and its work are those of the plain terms.
+TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
+  std::mt19937 rng(20261217);
+  std::vector<Prop> pool = letters('a', 'p');
+  pool.push_back(Always(Var('x')));
+  pool.push_back(Eventually(Var('c')));
+  pool.push_back(Eventually(Var('q')));
+  pool.push_back(Var('q'));
+  pool.push_back(Next(U(Var('y'), Var('z'))));
+  // A member or two of the pool in or out.
+  const auto nextTo = [&](PropSet formulas) {
+    std::vector<Prop> members = toList(formulas);
+    for (unsigned toggles = 1 + rng() % 2; toggles > 0; --toggles) {
+      const Prop p = pool[rng() % pool.size()];
+      const auto held = std::find_if(members.begin(), members.end(), [p](Prop m) { return m.same(p); });
+      if (held == members.end()) {
+        members.push_back(p);
+      } else {
+        members.erase(held);
+      }
+    }
+    return fromList(members);
+  };
+  for (int trial = 0; trial < 3; ++trial) {
+    PathIndex index;
+    ClosureMasks masks;
+    // Small sets, far from the walk's.
+    std::vector<PropSet> elsewhere;
+    for (int i = 0; i < 30; ++i) {
+      std::vector<Prop> members;
+      for (unsigned n = 2 + rng() % 5; n > 0; --n) members.push_back(pool[rng() % pool.size()]);
+      elsewhere.push_back(fromList(members));
+    }
+    std::vector<Branch> walked{Branch(node(slowlyChangingSets(rng, pool, 1).front(), empty()))};
+    const auto lookUp = [&](const Branch& b) {
+      index.follow(b);
+      const std::uint64_t before = index.work();
+      const BranchLink* start = index.earliestCovering(b.lastLink());
+      const Lookup expected = plainLookup(b, masks);
+      ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
+          << "trial " << trial << " at length " << b.size();
+      ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
+    };
+    for (int step = 0; step < 250; ++step) {
+      // Now and then back to an earlier branch of the walk.
+      const Branch parent = rng() % 8 == 0 ? walked[rng() % walked.size()] : walked.back();
+      const PropSet parentFormulas = nodeFormulas(parent.last());
+      const PropSet formulas = rng() % 3 == 0 ? parentFormulas : nextTo(parentFormulas);
+      const Branch child = parent.extended(node(formulas, empty()));
+      const PropSet far = elsewhere[rng() % elsewhere.size()];
+      // Siblings a member or two off, far off, then with the same formulas.
+      lookUp(parent.extended(node(nextTo(formulas), empty())));
+      if (rng() % 4 == 0) lookUp(parent.extended(node(far, empty())));
+      lookUp(child);
+      lookUp(parent.extended(node(formulas, empty())));
+      // Children after their parent, and one after its grandparent.
+      lookUp(child.extended(node(rng() % 2 == 0 ? formulas : nextTo(formulas), empty())));
+      lookUp(child.extended(node(far, empty())).extended(node(formulas, empty())));
+      walked.push_back(child);
+    }
+  }
+}
+
+// The list whose candidates a look-up reads first is that of the first of
+// the required members that the fewest closures hold. Here a and b are each
+// held by three nodes, and only the fourth holds both (every node holds the
+// letters from e on): from a's list, the look-up reads two candidates, from
+// b's, three. A look-up of b and then one of a and b beside it, which keeps
+// what the first found and adds a before b, must read a's.
+TEST(PathIndex, AMemberAddedBeforeTheFirstOfTheFewestAndAsFewTakesItsPlace) {
+  const Prop a = Var('a');
+  const Prop b = Var('b');
+  const std::vector<Prop> everywhere = letters('e', 'n');
+  const auto with = [&](std::vector<Prop> members) {
+    members.insert(members.end(), everywhere.begin(), everywhere.end());
+    return fromList(members);
+  };
+  const Branch before = branchOf({node(with({a}), empty()), node(with({b}), empty()), node(with({b, Var('c')}), empty()),
+                                  node(with({a, b}), empty()), node(with({a, Var('d')}), empty())});
+  PathIndex index;
+  ClosureMasks masks;
+  for (const PropSet& last : {with({b}), with({a, b})}) {
+    const Branch branch = before.extended(node(last, empty()));
+    index.follow(branch);
+    const std::uint64_t work = index.work();
+    const BranchLink* start = index.earliestCovering(branch.lastLink());
+    const Lookup expected = plainLookup(branch, masks);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->position, expected.position) << text(last);
+    EXPECT_EQ(index.work() - work, expected.work) << text(last);
+  }
 }
 
 }  // namespace

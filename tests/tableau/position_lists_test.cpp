@@ -99,5 +99,42 @@ TEST(RunLists, HoldTheIndicesOfTheSetsThatHoldEachKey) {
   }
 }
 
+// A few changes at a time (insertions and erasures anywhere, one more for
+// all, now and then every count anew), over counts from a small range so
+// that the smallest is often shared: the first place of the smallest count
+// is the one a scan of a plain list finds.
+TEST(CountList, KeepsTheFirstPlaceOfTheSmallestCount) {
+  std::mt19937 rng(17);
+  CountList counts;
+  std::vector<std::int64_t> plain;
+  for (int round = 0; round < 3000; ++round) {
+    for (unsigned changes = 1 + rng() % 3; changes > 0; --changes) {
+      const unsigned what = rng() % 16;
+      if (what == 0) {
+        counts.addOne();
+        for (std::int64_t& count : plain) ++count;
+      } else if (what == 1) {
+        plain.resize(rng() % 12);
+        for (std::int64_t& count : plain) count = rng() % 4;
+        counts.assign(plain.size(), [&](std::size_t i) { return plain[i]; });
+      } else if (what < 9 || plain.empty()) {
+        const std::size_t at = rng() % (plain.size() + 1);
+        const std::int64_t count = rng() % 4 + (plain.empty() ? 0 : plain[rng() % plain.size()]) / 2;
+        counts.insert(at, count);
+        plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), count);
+      } else {
+        const std::size_t at = rng() % plain.size();
+        counts.erase(at);
+        plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+    }
+    ASSERT_EQ(counts.size(), plain.size());
+    if (plain.empty()) continue;
+    const auto fewest = static_cast<std::size_t>(std::min_element(plain.begin(), plain.end()) - plain.begin());
+    ASSERT_EQ(counts.firstOfFewest(), fewest) << "round " << round;
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(counts.at(i), plain[i]) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace kelm
