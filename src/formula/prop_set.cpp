@@ -425,27 +425,40 @@ PropSet intersection(const PropSet& a, const PropSet& b) {
   return internSorted(out);
 }
 
+namespace {
+
+// Members compared in a run.
+constexpr std::ptrdiff_t kRun = 8;
+
+// Whether the runs from a and from b are the same: a member is its node's
+// address, so they are when no bit of their addresses differs, which is found
+// without a branch per member.
+bool sameRun(const Prop* a, const Prop* b) {
+  std::uintptr_t differ = 0;
+  for (std::ptrdiff_t i = 0; i < kRun; ++i)
+    differ |= reinterpret_cast<std::uintptr_t>(a[i].node()) ^ reinterpret_cast<std::uintptr_t>(b[i].node());
+  return differ == 0;
+}
+
+// Passes the runs that two ascending member lists share, from `a` and `b`.
+void passSharedRuns(const Prop*& a, const Prop* aEnd, const Prop*& b, const Prop* bEnd) {
+  while (aEnd - a >= kRun && bEnd - b >= kRun && sameRun(a, b)) {
+    a += kRun;
+    b += kRun;
+  }
+}
+
+}  // namespace
+
 // Both lists ascend in one order, so a pass comparing identities alone tells
-// them apart. The runs they share are passed eight members at a time: a
-// member is its node's address, so the eight are the same when no bit of
-// their addresses differs, which is found without a branch per member.
+// them apart; the runs they share are passed whole, and a run that differs a
+// member at a time.
 bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& added) {
-  constexpr std::ptrdiff_t kRun = 8;
-  const auto sameRun = [](const Prop* a, const Prop* b) {
-    std::uintptr_t differ = 0;
-    for (std::ptrdiff_t i = 0; i < kRun; ++i)
-      differ |= reinterpret_cast<std::uintptr_t>(a[i].node()) ^ reinterpret_cast<std::uintptr_t>(b[i].node());
-    return differ == 0;
-  };
   added.clear();
   const Prop* next = base.begin();
   const Prop* x = s.begin();
   while (next != base.end()) {
-    while (base.end() - next >= kRun && s.end() - x >= kRun && sameRun(next, x)) {
-      next += kRun;
-      x += kRun;
-    }
-    // A run that differs is passed a member at a time.
+    passSharedRuns(next, base.end(), x, s.end());
     for (std::ptrdiff_t step = 0; step < kRun && next != base.end(); ++step) {
       if (x == s.end()) return false;
       if (next->same(*x))
@@ -457,6 +470,28 @@ bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& add
   }
   added.insert(added.end(), x, s.end());
   return true;
+}
+
+void setChanges(const PropSet& from, const PropSet& to, std::vector<Prop>& lost, std::vector<Prop>& gained) {
+  lost.clear();
+  gained.clear();
+  const Prop* a = from.begin();
+  const Prop* b = to.begin();
+  while (a != from.end() && b != to.end()) {
+    passSharedRuns(a, from.end(), b, to.end());
+    for (std::ptrdiff_t step = 0; step < kRun && a != from.end() && b != to.end(); ++step) {
+      if (a->same(*b)) {
+        ++a;
+        ++b;
+      } else if (*a < *b) {
+        lost.push_back(*a++);
+      } else {
+        gained.push_back(*b++);
+      }
+    }
+  }
+  if (a != from.end()) lost.insert(lost.end(), a, from.end());
+  if (b != to.end()) gained.insert(gained.end(), b, to.end());
 }
 
 PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s) {

@@ -223,6 +223,10 @@ PropSet filter(const std::function<bool(Prop)>& pred, const PropSet& s);
 // members of s beyond base, in ascending order (a set and a child that adds
 // a few members to it, told apart at about the cost of the few).
 bool membersBeyond(const PropSet& base, const PropSet& s, std::vector<Prop>& added);
+// The members of `from` that `to` lacks (`lost`) and those of `to` that
+// `from` lacks (`gained`), each in ascending order: what a move from one set
+// to a set a few members off changes, found at about the cost of the few.
+void setChanges(const PropSet& from, const PropSet& to, std::vector<Prop>& lost, std::vector<Prop>& gained);
 std::pair<PropSet, PropSet> partition(const std::function<bool(Prop)>& pred, const PropSet& s);
 
 // Set equality: the same size and, in ascending order, the members pairwise

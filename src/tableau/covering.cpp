@@ -8,16 +8,6 @@
 
 namespace kelm {
 
-namespace {
-
-// Whether the four members from a and from b are the same: compared without
-// a branch each.
-bool sameFour(const Prop* a, const Prop* b) {
-  return a[0].same(b[0]) & a[1].same(b[1]) & a[2].same(b[2]) & a[3].same(b[3]);
-}
-
-}  // namespace
-
 template <class Visit>
 void ClosureMoves::forEachCounted(Prop p, Visit visit) {
   visit(p.id());
@@ -30,39 +20,14 @@ void ClosureMoves::forEachCounted(Prop p, Visit visit) {
 void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
   opened.clear();
   closed.clear();
-  lost_.clear();
   // A formula lost here was counted in the closure moved from, so one
   // gained here was not lost: each change is final. The gains are counted
-  // as they are found, the losses after them.
-  const auto gain = [&](Prop p) {
+  // first, the losses after them.
+  setChanges(current_, to, lost_, gained_);
+  for (Prop p : gained_)
     forEachCounted(p, [&](std::uint32_t id) {
       if (countOf(id)++ == 0) opened.push_back(id);
     });
-  };
-  // Both member lists ascend in the structural order; shared members are
-  // the same node, so only the others are compared.
-  const Prop* from = current_.begin();
-  const Prop* fromEnd = current_.end();
-  const Prop* into = to.begin();
-  const Prop* intoEnd = to.end();
-  while (from != fromEnd && into != intoEnd) {
-    if (from->same(*into)) {
-      ++from;
-      ++into;
-      // Sets a closure moves between share most members: these are skipped
-      // four at a time.
-      while (fromEnd - from >= 4 && intoEnd - into >= 4 && sameFour(from, into)) {
-        from += 4;
-        into += 4;
-      }
-    } else if (compare(*from, *into) < 0) {
-      lost_.push_back(*from++);
-    } else {
-      gain(*into++);
-    }
-  }
-  for (; into != intoEnd; ++into) gain(*into);
-  lost_.insert(lost_.end(), from, fromEnd);
   current_ = to;
   for (Prop p : lost_)
     forEachCounted(p, [&](std::uint32_t id) {
@@ -166,29 +131,7 @@ void RequiredMoves::moveTo(PropSet later) {
     remake(later);
     return;
   }
-  gained_.clear();
-  lost_.clear();
-  const Prop* from = previous_.begin();
-  const Prop* fromEnd = previous_.end();
-  const Prop* into = later.begin();
-  const Prop* intoEnd = later.end();
-  while (from != fromEnd && into != intoEnd) {
-    if (from->same(*into)) {
-      ++from;
-      ++into;
-      // Most members are shared: these are skipped four at a time.
-      while (fromEnd - from >= 4 && intoEnd - into >= 4 && sameFour(from, into)) {
-        from += 4;
-        into += 4;
-      }
-    } else if (compare(*from, *into) < 0) {
-      lost_.push_back(*from++);
-    } else {
-      gained_.push_back(*into++);
-    }
-  }
-  lost_.insert(lost_.end(), from, fromEnd);
-  gained_.insert(gained_.end(), into, intoEnd);
+  setChanges(previous_, later, lost_, gained_);
   // Past a few changes, each of which moves the list, it is made anew.
   constexpr std::size_t kFewChanges = 16;
   if (lost_.size() + gained_.size() > kFewChanges) {

@@ -42,7 +42,8 @@ class ClosureMoves {
   PropSet current_;
   std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
   std::vector<std::uint32_t> counts_;  // by formula id: as a member and as an unfolded formula
-  std::vector<Prop> lost_;  // members of the set moved from and not of the one moved to
+  std::vector<Prop> lost_;    // members of the set moved from and not of the one moved to
+  std::vector<Prop> gained_;  // members of the set moved to and not of the one moved from
 };
 
 // What a member of a later node asks of every earlier node that covers it,

@@ -193,6 +193,16 @@ TEST(PropSet, AgreesWithAnOrderedSetOnRandomSets) {
     ASSERT_TRUE(membersBeyond(a, union_(a, b), added));
     ASSERT_TRUE(sameMembers(added, toList(difference(b, a))));
     ASSERT_EQ(membersBeyond(a, delete_(x, a), added), ra.count(x) == 0);
+    // What a move from a to b loses and gains.
+    std::vector<Prop> lost;
+    std::vector<Prop> gained;
+    setChanges(a, b, lost, gained);
+    ASSERT_TRUE(sameMembers(lost, toList(difference(a, b))));
+    ASSERT_TRUE(sameMembers(gained, toList(difference(b, a))));
+    const PropSet near = null(a) ? singleton(x) : insert(x, delete_(*a.begin(), a));
+    setChanges(a, near, lost, gained);
+    ASSERT_TRUE(sameMembers(lost, toList(difference(a, near))));
+    ASSERT_TRUE(sameMembers(gained, toList(difference(near, a))));
     // Made again in another way, a set of any size is found as the same one.
     ASSERT_TRUE(insert(x, a).same(fromList(members(inserted))));
     ASSERT_TRUE(delete_(x, a).same(difference(a, singleton(x))));
