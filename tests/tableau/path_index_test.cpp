@@ -147,6 +147,20 @@ Lookup plainLookup(const Branch& b, ClosureMasks& masks) {
   }
 }
 
+// Follows b and looks its last node up: the node found and the work counted
+// agree with the plain terms.
+::testing::AssertionResult looksUpAsPlain(PathIndex& index, const Branch& b, const Lookup& expected) {
+  index.follow(b);
+  const std::uint64_t before = index.work();
+  const BranchLink* start = index.earliestCovering(b.lastLink());
+  const std::optional<std::size_t> found = start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position);
+  if (found != expected.position) return ::testing::AssertionFailure() << "another node at length " << b.size();
+  if (index.work() - before != expected.work)
+    return ::testing::AssertionFailure() << "work " << index.work() - before << " for " << expected.work
+                                         << " at length " << b.size();
+  return ::testing::AssertionSuccess();
+}
+
 // `length` sets of formulas from `pool`, each a few formulas off the one
 // before and now and then one met before.
 std::vector<PropSet> slowlyChangingSets(std::mt19937& rng, const std::vector<Prop>& pool, int length) {
@@ -218,13 +232,8 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
     PathIndex index;
     ClosureMasks masks;
     for (const Branch& b : shuffledBranches(rng, slowlyChangingSets(rng, pool, 300))) {
-      index.follow(b);
-      const std::uint64_t before = index.work();
-      const BranchLink* start = index.earliestCovering(b.lastLink());
       const Lookup expected = plainLookup(b, masks);
-      ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
-          << "trial " << trial << " at length " << b.size();
-      ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
+      ASSERT_TRUE(looksUpAsPlain(index, b, expected)) << "trial " << trial;
       if (expected.position) ++covered;
     }
   }
@@ -271,13 +280,7 @@ TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
     }
     std::vector<Branch> walked{Branch(node(slowlyChangingSets(rng, pool, 1).front(), empty()))};
     const auto lookUp = [&](const Branch& b) {
-      index.follow(b);
-      const std::uint64_t before = index.work();
-      const BranchLink* start = index.earliestCovering(b.lastLink());
-      const Lookup expected = plainLookup(b, masks);
-      ASSERT_EQ(start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position), expected.position)
-          << "trial " << trial << " at length " << b.size();
-      ASSERT_EQ(index.work() - before, expected.work) << "trial " << trial << " at length " << b.size();
+      ASSERT_TRUE(looksUpAsPlain(index, b, plainLookup(b, masks))) << "trial " << trial;
     };
     for (int step = 0; step < 250; ++step) {
       // Now and then back to an earlier branch of the walk.
@@ -319,13 +322,9 @@ TEST(PathIndex, AMemberAddedBeforeTheFirstOfTheFewestAndAsFewTakesItsPlace) {
   ClosureMasks masks;
   for (const PropSet& last : {with({b}), with({a, b})}) {
     const Branch branch = before.extended(node(last, empty()));
-    index.follow(branch);
-    const std::uint64_t work = index.work();
-    const BranchLink* start = index.earliestCovering(branch.lastLink());
     const Lookup expected = plainLookup(branch, masks);
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->position, expected.position) << text(last);
-    EXPECT_EQ(index.work() - work, expected.work) << text(last);
+    ASSERT_TRUE(expected.position) << text(last);
+    EXPECT_TRUE(looksUpAsPlain(index, branch, expected)) << text(last);
   }
 }
 
