@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -189,9 +190,11 @@ std::vector<Branch> shuffledBranches(std::mt19937& rng, const std::vector<PropSe
   return branches;
 }
 
-std::vector<Prop> letters(char32_t first, char32_t last) {
+// The letters from `first` to `last`, then the formulas `more`.
+std::vector<Prop> letters(char32_t first, char32_t last, std::initializer_list<Prop> more = {}) {
   std::vector<Prop> out;
   for (char32_t c = first; c <= last; ++c) out.push_back(Var(c));
+  out.insert(out.end(), more);
   return out;
 }
 
@@ -222,11 +225,8 @@ TEST(PathIndex, EarliestCoveringAgreesWithAScanOnSetsThatChangeALittle) {
 // themselves), each look-up finds and counts what the plain terms do.
 TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   std::mt19937 rng(20261216);
-  std::vector<Prop> pool = letters('a', 'n');
-  pool.push_back(Always(Var('x')));
-  pool.push_back(Always(Var('b')));
-  pool.push_back(Eventually(Var('c')));
-  pool.push_back(Next(U(Var('y'), Var('z'))));
+  const std::vector<Prop> pool =
+      letters('a', 'n', {Always(Var('x')), Always(Var('b')), Eventually(Var('c')), Next(U(Var('y'), Var('z')))});
   int covered = 0;
   for (int trial = 0; trial < 3; ++trial) {
     PathIndex index;
@@ -248,12 +248,8 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
 // Each answer and its work are those of the plain terms.
 TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
   std::mt19937 rng(20261217);
-  std::vector<Prop> pool = letters('a', 'p');
-  pool.push_back(Always(Var('x')));
-  pool.push_back(Eventually(Var('c')));
-  pool.push_back(Eventually(Var('q')));
-  pool.push_back(Var('q'));
-  pool.push_back(Next(U(Var('y'), Var('z'))));
+  const std::vector<Prop> pool = letters(
+      'a', 'p', {Always(Var('x')), Eventually(Var('c')), Eventually(Var('q')), Var('q'), Next(U(Var('y'), Var('z')))});
   // A member or two of the pool in or out.
   const auto nextTo = [&](PropSet formulas) {
     std::vector<Prop> members = toList(formulas);
