@@ -39,6 +39,13 @@ inline Keys keysOf(Prop p) {
   return firstKeysOf(p);
 }
 
+// Whether y, whose keys are given, equals PFalse: only a formula of PFalse's
+// key is compared, and hardly any member has it.
+bool isFalse(Prop y, Keys yKeys) {
+  static const std::uint64_t falseKey = formulaEqualityKey(PFalse) | 1U;
+  return yKeys.formula == falseKey && y == PFalse;
+}
+
 // The test looks for a member equal to PFalse, or an ordered pair of distinct
 // members x, y with x equal to the complement of y (notContra tests both
 // orders of every pair, so this is the same test). Formula equality implies
@@ -55,7 +62,7 @@ bool computeConsistent(const PropSet& s) {
     for (std::size_t i = 0; i < s.size(); ++i) keys[i] = keysOf(s.members()[i]);
     for (std::size_t j = 0; j < s.size(); ++j) {
       const Prop y = s.members()[j];
-      if (y == PFalse) return false;
+      if (isFalse(y, keys[j])) return false;
       for (std::size_t i = 0; i < s.size(); ++i) {
         const Prop x = s.members()[i];
         if (keys[i].formula == keys[j].complement && !x.same(y) && x == compl_(y)) return false;
@@ -80,8 +87,8 @@ bool computeConsistent(const PropSet& s) {
   }
   // The complement is made only when a member has its key: most members have
   // none, and making a formula costs more than the whole lookup.
-  const auto complementIn = [&](Prop y) {
-    const std::uint64_t key = keysOf(y).complement;
+  const auto complementIn = [&](Prop y, Keys yKeys) {
+    const std::uint64_t key = yKeys.complement;
     for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
       const Prop member(table[slot].member);
       if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
@@ -89,8 +96,8 @@ bool computeConsistent(const PropSet& s) {
     return false;
   };
   for (Prop y : s) {
-    if (y == PFalse) return false;
-    if (complementIn(y)) return false;
+    const Keys yKeys = keysOf(y);
+    if (isFalse(y, yKeys) || complementIn(y, yKeys)) return false;
   }
   return true;
 }
@@ -241,8 +248,9 @@ bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const
   static std::vector<Keyed> news;  // reused: a test per new set
   news.clear();
   for (Prop y : added) {
-    if (y == PFalse) return false;
-    news.push_back({y, keysOf(y)});
+    const Keys yKeys = keysOf(y);
+    if (isFalse(y, yKeys)) return false;
+    news.push_back({y, yKeys});
   }
   const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
     return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
