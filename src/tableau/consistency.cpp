@@ -20,8 +20,8 @@ namespace {
 // have their lowest bit set, so that 0 stands for not yet known; equal
 // formulas still have equal keys.
 struct Keys {
-  std::uint64_t formula = 0;
-  std::uint64_t complement = 0;
+  std::uint64_t formula;
+  std::uint64_t complement;
 };
 
 std::vector<Keys> keysByFormula;
@@ -39,12 +39,15 @@ inline Keys keysOf(Prop p) {
   return firstKeysOf(p);
 }
 
-// Whether y, whose keys are given, equals PFalse: only a formula of PFalse's
-// key is compared, and hardly any member has it.
-bool isFalse(Prop y, Keys yKeys) {
-  static const std::uint64_t falseKey = formulaEqualityKey(PFalse) | 1U;
-  return yKeys.formula == falseKey && y == PFalse;
+// PFalse's key as keysOf gives it.
+std::uint64_t falseKey() {
+  static const std::uint64_t key = formulaEqualityKey(PFalse) | 1U;
+  return key;
 }
+
+// Whether y, whose keys are given, equals PFalse (whose key is given): only
+// a member of that key is compared, and hardly any member has it.
+inline bool isFalse(Prop y, Keys yKeys, std::uint64_t falseKey) { return yKeys.formula == falseKey && y == PFalse; }
 
 // The test looks for a member equal to PFalse, or an ordered pair of distinct
 // members x, y with x equal to the complement of y (notContra tests both
@@ -57,14 +60,16 @@ bool computeConsistent(const PropSet& s) {
   // A small set, as most sets that open a state are, compares its members'
   // keys pairwise, in the order the table would meet them.
   constexpr std::size_t kSmall = 8;
-  if (s.size() <= kSmall) {
+  const std::uint64_t ofFalse = falseKey();
+  const std::span<const Prop> members = s.members();
+  if (members.size() <= kSmall) {
     std::array<Keys, kSmall> keys;
-    for (std::size_t i = 0; i < s.size(); ++i) keys[i] = keysOf(s.members()[i]);
-    for (std::size_t j = 0; j < s.size(); ++j) {
-      const Prop y = s.members()[j];
-      if (isFalse(y, keys[j])) return false;
-      for (std::size_t i = 0; i < s.size(); ++i) {
-        const Prop x = s.members()[i];
+    for (std::size_t i = 0; i < members.size(); ++i) keys[i] = keysOf(members[i]);
+    for (std::size_t j = 0; j < members.size(); ++j) {
+      const Prop y = members[j];
+      if (isFalse(y, keys[j], ofFalse)) return false;
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        const Prop x = members[i];
         if (keys[i].formula == keys[j].complement && !x.same(y) && x == compl_(y)) return false;
       }
     }
@@ -79,7 +84,7 @@ bool computeConsistent(const PropSet& s) {
   while (size < 2 * s.size()) size *= 2;
   table.assign(size, Slot{0, nullptr});
   const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
-  for (Prop x : s) {
+  for (Prop x : members) {
     const std::uint64_t key = keysOf(x).formula;
     std::size_t slot = home(key);
     while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
@@ -95,9 +100,9 @@ bool computeConsistent(const PropSet& s) {
     }
     return false;
   };
-  for (Prop y : s) {
+  for (Prop y : members) {
     const Keys yKeys = keysOf(y);
-    if (isFalse(y, yKeys) || complementIn(y, yKeys)) return false;
+    if (isFalse(y, yKeys, ofFalse) || complementIn(y, yKeys)) return false;
   }
   return true;
 }
@@ -241,36 +246,37 @@ LoadedSets& loadedSets() {
 // test, unless it is loaded already, and s is loaded above it when it
 // passes, for the test of its own children.
 bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const PropSet& s) {
-  struct Keyed {
-    Prop formula;
-    Keys keys;
-  };
-  static std::vector<Keyed> news;  // reused: a test per new set
-  news.clear();
-  for (Prop y : added) {
-    const Keys yKeys = keysOf(y);
-    if (isFalse(y, yKeys)) return false;
-    news.push_back({y, yKeys});
+  // The keys of the added members, by their place: most children add a few,
+  // whose keys stay on the stack.
+  constexpr std::size_t kFew = 8;
+  std::array<Keys, kFew> few;
+  static std::vector<Keys> many;  // reused: a test per new set
+  if (added.size() > kFew) many.resize(added.size());
+  Keys* const keys = added.size() > kFew ? many.data() : few.data();
+  const std::uint64_t ofFalse = falseKey();
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    keys[i] = keysOf(added[i]);
+    if (isFalse(added[i], keys[i], ofFalse)) return false;
   }
   const auto clash = [](Prop x, Keys xKeys, Prop y, Keys yKeys) {
     return xKeys.formula == yKeys.complement && !x.same(y) && x == compl_(y);
   };
-  for (const Keyed& y : news)
-    for (const Keyed& x : news)
-      if (clash(x.formula, x.keys, y.formula, y.keys)) return false;
+  for (std::size_t j = 0; j < added.size(); ++j)
+    for (std::size_t i = 0; i < added.size(); ++i)
+      if (clash(added[i], keys[i], added[j], keys[j])) return false;
   constexpr std::size_t kLoadedFrom = 24;  // members of a base
   if (base.size() < kLoadedFrom) {
     for (Prop x : base) {
       const Keys xKeys = keysOf(x);
-      for (const Keyed& y : news)
-        if (clash(x, xKeys, y.formula, y.keys) || clash(y.formula, y.keys, x, xKeys)) return false;
+      for (std::size_t j = 0; j < added.size(); ++j)
+        if (clash(x, xKeys, added[j], keys[j]) || clash(added[j], keys[j], x, xKeys)) return false;
     }
     return true;
   }
   LoadedSets& loaded = loadedSets();
   loaded.reach(base);
-  for (const Keyed& y : news)
-    if (loaded.clashWith(y.formula, y.keys)) return false;
+  for (std::size_t j = 0; j < added.size(); ++j)
+    if (loaded.clashWith(added[j], keys[j])) return false;
   loaded.pushAbove(s, added);
   return true;
 }

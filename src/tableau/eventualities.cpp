@@ -1,7 +1,7 @@
 #include "tableau/eventualities.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <cstdint>
 
 #include "formula/predicates.hpp"
 #include "tableau/growth.hpp"
@@ -109,30 +109,60 @@ struct SetOps {
 // formulas pending instead of nested calls: a formula nested thousands deep
 // would take as many stack frames, whose pages the process keeps. The
 // forms stay in place until a formula new to the cache is asked for.
-const EvAlw::Pair<PropSet>& setForms(Prop f) {
-  static std::vector<std::optional<EvAlw::Pair<PropSet>>> cache;  // by formula id
-  const auto known = [](Prop g) { return g.id() < cache.size() && cache[g.id()].has_value(); };
-  if (!known(f)) {
-    std::vector<Prop> pending{f};
-    while (!pending.empty()) {
-      const Prop g = pending.back();
-      const std::size_t operandsPending = pending.size();
-      if (isBinaryKind(g.kind())) {
-        if (!known(g.right())) pending.push_back(g.right());
-        if (!known(g.left())) pending.push_back(g.left());
-      } else if (isUnaryKind(g.kind()) && !known(g.operand())) {
-        pending.push_back(g.operand());
-      }
-      if (pending.size() != operandsPending) continue;
-      pending.pop_back();
-      if (known(g)) continue;  // an operand met twice
-      EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, SetOps{});
-      if (g.id() >= cache.size()) cache.resize(g.id() + 1 + cache.size() / 2);
-      cache[g.id()] = std::move(made);
-    }
+// A formula keeps only the place of its forms in a list of pairs, since most
+// share a pair made before: those without eventualities or always formulas
+// share the empty pair, and a Next formula has its operand's forms.
+class SetFormsCache {
+ public:
+  const EvAlw::Pair<PropSet>& of(Prop f) {
+    const std::uint32_t place = placeOf(f);
+    return place != 0 ? pairs_[place - 1] : pairs_[make(f) - 1];
   }
-  return *cache[f.id()];
+
+ private:
+  static constexpr std::uint32_t kNone = 1;  // the place of the empty pair
+
+  std::uint32_t placeOf(Prop f) const { return f.id() < places_.size() ? places_[f.id()] : 0; }
+
+  [[gnu::noinline]] std::uint32_t make(Prop f) {
+    pending_.assign(1, f);
+    while (!pending_.empty()) {
+      const Prop g = pending_.back();
+      const std::size_t operandsPending = pending_.size();
+      if (isBinaryKind(g.kind())) {
+        if (placeOf(g.right()) == 0) pending_.push_back(g.right());
+        if (placeOf(g.left()) == 0) pending_.push_back(g.left());
+      } else if (isUnaryKind(g.kind()) && placeOf(g.operand()) == 0) {
+        pending_.push_back(g.operand());
+      }
+      if (pending_.size() != operandsPending) continue;
+      pending_.pop_back();
+      if (placeOf(g) != 0) continue;  // an operand met twice
+      const std::uint32_t place = g.kind() == Kind::Next ? placeOf(g.operand()) : placeOfMade(g);
+      if (g.id() >= places_.size()) places_.resize(g.id() + 1 + places_.size() / 2, 0);
+      places_[g.id()] = place;
+    }
+    return placeOf(f);
+  }
+
+  std::uint32_t placeOfMade(Prop g) {
+    EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, SetOps{});
+    if (null(made.ev) && null(made.alw)) return kNone;
+    pairs_.push_back(std::move(made));
+    return static_cast<std::uint32_t>(pairs_.size());
+  }
+
+  std::vector<std::uint32_t> places_;  // by formula id: the place of its forms + 1; 0 when not yet made
+  std::vector<EvAlw::Pair<PropSet>> pairs_{EvAlw::Pair<PropSet>{empty(), empty()}};
+  std::vector<Prop> pending_;  // reused by each make
+};
+
+SetFormsCache& setFormsCache() {
+  static SetFormsCache& cache = *new SetFormsCache;
+  return cache;
 }
+
+const EvAlw::Pair<PropSet>& setForms(Prop f) { return setFormsCache().of(f); }
 
 EvAlw::Pair<PropSet> SetOps::recur(Prop f) const { return setForms(f); }
 
@@ -152,9 +182,10 @@ PropSet event(const PropSet& s) {
   // The entry stays in place while the set is held.
   PropSet& entry = cache[s];
   if (!entry.same(unknown)) return entry.same(itself) ? s : entry;
+  SetFormsCache& forms = setFormsCache();
   PropSet out;
   for (Prop p : s)
-    if (const PropSet& ev = setForms(p).ev; !null(ev)) out = union_(out, ev);
+    if (const PropSet& ev = forms.of(p).ev; !null(ev)) out = union_(out, ev);
   entry = out.same(s) ? itself : out;
   return out;
 }
