@@ -114,36 +114,50 @@ PerSetCache<std::int8_t>& knownAnswers() {
   return known;
 }
 
-// A multimap from keys to formulas, taken apart in the reverse order of its
-// making: each entry links to the entry of its bucket made before it.
+// The loaded members by their keys and by the keys of their complements, two
+// multimaps taken apart in the reverse order of their making: each entry
+// links to the entries of its two buckets made before it.
 class KeyChains {
  public:
-  void push(std::uint64_t key, const PropNode* member) {
-    if (2 * (entries_.size() + 1) > heads_.size()) grow();
-    const std::size_t bucket = bucketOf(key);
-    entries_.push_back(Entry{key, member, heads_[bucket]});
-    heads_[bucket] = static_cast<std::uint32_t>(entries_.size());
+  void push(Keys keys, const PropNode* member) {
+    if (2 * (entries_.size() + 1) > byFormula_.size()) grow();
+    std::uint32_t& formulaHead = byFormula_[bucketOf(keys.formula)];
+    std::uint32_t& complementHead = byComplement_[bucketOf(keys.complement)];
+    entries_.push_back(Entry{keys, member, formulaHead, complementHead});
+    formulaHead = complementHead = static_cast<std::uint32_t>(entries_.size());
   }
 
   // Takes the newest entry out.
   void pop() {
-    heads_[bucketOf(entries_.back().key)] = entries_.back().below;
+    const Entry& newest = entries_.back();
+    byFormula_[bucketOf(newest.keys.formula)] = newest.belowByFormula;
+    byComplement_[bucketOf(newest.keys.complement)] = newest.belowByComplement;
     entries_.pop_back();
   }
 
-  // Whether `test` holds for a formula of the key.
+  // Whether `test` holds for a member of the key.
   template <class Test>
-  bool anyOf(std::uint64_t key, Test test) const {
-    for (std::uint32_t at = heads_[bucketOf(key)]; at != 0; at = entries_[at - 1].below)
-      if (entries_[at - 1].key == key && test(Prop(entries_[at - 1].member))) return true;
+  bool anyByFormula(std::uint64_t key, Test test) const {
+    for (std::uint32_t at = byFormula_[bucketOf(key)]; at != 0; at = entries_[at - 1].belowByFormula)
+      if (entries_[at - 1].keys.formula == key && test(Prop(entries_[at - 1].member))) return true;
+    return false;
+  }
+
+  // Whether `test` holds for a member whose complement has the key.
+  template <class Test>
+  bool anyByComplement(std::uint64_t key, Test test) const {
+    for (std::uint32_t at = byComplement_[bucketOf(key)]; at != 0; at = entries_[at - 1].belowByComplement)
+      if (entries_[at - 1].keys.complement == key && test(Prop(entries_[at - 1].member))) return true;
     return false;
   }
 
  private:
   struct Entry {
-    std::uint64_t key;
+    Keys keys;
     const PropNode* member;
-    std::uint32_t below;  // the entry made before it in its bucket + 1; 0 for none
+    // The entries made before it in its buckets + 1; 0 for none.
+    std::uint32_t belowByFormula;
+    std::uint32_t belowByComplement;
   };
 
   std::size_t bucketOf(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ULL) >> shift_; }
@@ -151,16 +165,20 @@ class KeyChains {
   // Doubles the buckets; each chain keeps its entries newest first.
   void grow() {
     --shift_;
-    heads_.assign(heads_.size() * 2, 0);
+    byFormula_.assign(byFormula_.size() * 2, 0);
+    byComplement_.assign(byFormula_.size(), 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const std::size_t bucket = bucketOf(entries_[i].key);
-      entries_[i].below = heads_[bucket];
-      heads_[bucket] = static_cast<std::uint32_t>(i + 1);
+      std::uint32_t& formulaHead = byFormula_[bucketOf(entries_[i].keys.formula)];
+      std::uint32_t& complementHead = byComplement_[bucketOf(entries_[i].keys.complement)];
+      entries_[i].belowByFormula = formulaHead;
+      entries_[i].belowByComplement = complementHead;
+      formulaHead = complementHead = static_cast<std::uint32_t>(i + 1);
     }
   }
 
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> heads_ = std::vector<std::uint32_t>(std::size_t{1} << 8U);
+  std::vector<std::uint32_t> byFormula_ = std::vector<std::uint32_t>(std::size_t{1} << 8U);  // the newest entry + 1 by bucket
+  std::vector<std::uint32_t> byComplement_ = std::vector<std::uint32_t>(std::size_t{1} << 8U);
   unsigned shift_ = 64 - 8;
 };
 
@@ -180,17 +198,24 @@ class LoadedSets {
     std::uint32_t& level = levels()[s];
     const bool loaded = level != 0 && level <= levels_.size() && levels_[level - 1].set == s.id();
     keepLevels(loaded ? level : 0);
-    if (!loaded) level = push(s, s.members());
+    if (!loaded) {
+      for (Prop x : s) chains_.push(keysOf(x), x.node());
+      level = pushLevel(s, s.size());
+    }
   }
 
-  // Loads s on top, with the members it adds to the top.
-  void pushAbove(const PropSet& s, std::span<const Prop> added) { levels()[s] = push(s, added); }
+  // Loads s on top, with the members it adds to the top, whose keys are
+  // given by their places.
+  void pushAbove(const PropSet& s, std::span<const Prop> added, const Keys* keys) {
+    for (std::size_t i = 0; i < added.size(); ++i) chains_.push(keys[i], added[i].node());
+    levels()[s] = pushLevel(s, added.size());
+  }
 
   // Whether a loaded member x and y clash either way round: x equal to the
   // complement of y, or y equal to that of x.
   bool clashWith(Prop y, Keys yKeys) const {
-    return byFormula_.anyOf(yKeys.complement, [y](Prop x) { return !x.same(y) && x == compl_(y); }) ||
-           byComplement_.anyOf(yKeys.formula, [y](Prop x) { return !y.same(x) && y == compl_(x); });
+    return chains_.anyByFormula(yKeys.complement, [y](Prop x) { return !x.same(y) && x == compl_(y); }) ||
+           chains_.anyByComplement(yKeys.formula, [y](Prop x) { return !y.same(x) && y == compl_(x); });
   }
 
  private:
@@ -206,30 +231,22 @@ class LoadedSets {
     return known;
   }
 
-  std::uint32_t push(const PropSet& s, std::span<const Prop> added) {
-    for (Prop x : added) {
-      const Keys keys = keysOf(x);
-      byFormula_.push(keys.formula, x.node());
-      byComplement_.push(keys.complement, x.node());
-    }
+  // Makes the level of s, above which `added` members were just loaded.
+  std::uint32_t pushLevel(const PropSet& s, std::size_t added) {
     const std::uint32_t below = levels_.empty() ? 0 : levels_.back().end;
-    levels_.push_back(Level{s.id(), below + static_cast<std::uint32_t>(added.size())});
+    levels_.push_back(Level{s.id(), below + static_cast<std::uint32_t>(added)});
     return static_cast<std::uint32_t>(levels_.size());
   }
 
   void keepLevels(std::size_t count) {
     while (levels_.size() > count) {
       const std::uint32_t below = levels_.size() == 1 ? 0 : levels_[levels_.size() - 2].end;
-      for (std::uint32_t i = levels_.back().end; i > below; --i) {
-        byFormula_.pop();
-        byComplement_.pop();
-      }
+      for (std::uint32_t i = levels_.back().end; i > below; --i) chains_.pop();
       levels_.pop_back();
     }
   }
 
-  KeyChains byFormula_;     // the loaded members by their keys
-  KeyChains byComplement_;  // the same by the keys of their complements
+  KeyChains chains_;
   std::vector<Level> levels_;
 };
 
@@ -277,7 +294,7 @@ bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const
   loaded.reach(base);
   for (std::size_t j = 0; j < added.size(); ++j)
     if (loaded.clashWith(added[j], keys[j])) return false;
-  loaded.pushAbove(s, added);
+  loaded.pushAbove(s, added, keys);
   return true;
 }
 
