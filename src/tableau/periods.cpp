@@ -25,12 +25,6 @@ std::uint32_t hashBasePower(std::size_t n) {
   return power;
 }
 
-// A slack as an entry keeps it: every period is shorter than 2^32 nodes, so
-// a larger slack compares with each like kNoSibling.
-std::uint32_t savedSlack(std::size_t slack) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(slack, UINT32_MAX));
-}
-
 // How many earlier occurrences of a content are tried as the start of the
 // last period; a content repeated more often within one period is left to
 // the other contents of that period.
@@ -88,7 +82,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   if (x3 == 0) firstPosition_ = node.position;
   const std::uint32_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
   path_.push_back(
-      Entry{content, version, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), savedSlack(siblingSlack)});
+      Entry{content, version, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), keptSlack(siblingSlack)});
 
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are

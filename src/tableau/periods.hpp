@@ -65,6 +65,12 @@ inline constexpr std::size_t kNoSibling = static_cast<std::size_t>(-1);
 // The slack of a consistent branch that the walk does not expand.
 std::size_t siblingSlack(const Branch& branch);
 
+// A slack in 32 bits: every period is shorter than 2^32 nodes, so a larger
+// slack compares with each period length as kNoSibling does.
+inline std::uint32_t keptSlack(std::size_t slack) {
+  return static_cast<std::uint32_t>(slack < UINT32_MAX ? slack : UINT32_MAX);
+}
+
 class PeriodDetector {
  public:
   PeriodDetector();

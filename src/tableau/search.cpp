@@ -123,12 +123,13 @@ class FailedList {
 // the descents that have some left (the deepest last), so that a descent
 // whose continuations are all taken keeps no more than this. The descent
 // over the given branches is the bottom one, the only one without an owner.
+// One is kept per level of the branch followed, so its fields are 32 bits.
 struct Descent {
   std::uint32_t next = 0;
   std::uint32_t end = 0;
-  std::size_t mark = 0;                   // the failed list as the descent found it
-  std::size_t siblingSlack = kNoSibling;  // of the branches tried so far
-  PropSet owner;                          // the formulas of the branch descended from (empty at the bottom)
+  std::uint32_t mark = 0;                             // the failed list as the descent found it
+  std::uint32_t siblingSlack = keptSlack(kNoSibling);  // of the branches tried so far
+  PropSet owner;  // the formulas of the branch descended from (empty at the bottom)
 };
 
 
@@ -174,7 +175,7 @@ std::optional<std::pair<Branch, std::size_t>> periodModel(const Branch& branch, 
 struct ModelSearcher::State {
   State(const std::vector<Branch>& branches, const FailedSets& failed, const SearchOptions& searchOptions)
       : options(searchOptions), known(failed), given(branches), loopWorkBefore(loopTestWork()) {
-    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, kNoSibling, empty()});
+    stack.push_back(Descent{0, static_cast<std::uint32_t>(given.size()), 0, keptSlack(kNoSibling), empty()});
   }
 
   ModelSearch finish(ModelSearch::Outcome outcome) {
@@ -234,7 +235,7 @@ struct ModelSearcher::State {
       return ModelSearch::Outcome::Model;
     }
     if (known.holdsEqual(s, growth)) {
-      if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, siblingSlack(b));
+      if (options.detectPeriods) top.siblingSlack = std::min(top.siblingSlack, keptSlack(siblingSlack(b)));
       return std::nullopt;
     }
     const std::size_t slack = top.siblingSlack;
@@ -257,7 +258,7 @@ struct ModelSearcher::State {
     }
     const auto count = static_cast<std::uint32_t>(open.emplace_back(b).size());
     if (count == 0) open.pop_back();
-    stack.push_back(Descent{0, count, known.mark(), kNoSibling, s});
+    stack.push_back(Descent{0, count, static_cast<std::uint32_t>(known.mark()), keptSlack(kNoSibling), s});
     return std::nullopt;
   }
 
