@@ -262,7 +262,8 @@ LoadedSets& loadedSets() {
 // A base of a few members is read whole. A larger one is loaded for the
 // test, unless it is loaded already, and s is loaded above it when it
 // passes, for the test of its own children.
-bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const PropSet& s) {
+bool consistentBeyond(const PropSet& base, const std::vector<Prop>& grownBy, const PropSet& s) {
+  const std::span<const Prop> added(grownBy);  // read in place: the loops call out only on a rare clash
   // The keys of the added members, by their place: most children add a few,
   // whose keys stay on the stack.
   constexpr std::size_t kFew = 8;
@@ -283,7 +284,7 @@ bool consistentBeyond(const PropSet& base, const std::vector<Prop>& added, const
       if (clash(added[i], keys[i], added[j], keys[j])) return false;
   constexpr std::size_t kLoadedFrom = 24;  // members of a base
   if (base.size() < kLoadedFrom) {
-    for (Prop x : base) {
+    for (Prop x : base.members()) {
       const Keys xKeys = keysOf(x);
       for (std::size_t j = 0; j < added.size(); ++j)
         if (clash(x, xKeys, added[j], keys[j]) || clash(added[j], keys[j], x, xKeys)) return false;
