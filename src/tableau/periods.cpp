@@ -49,9 +49,8 @@ PeriodDetector::PeriodDetector() : byCprops_(spareTables()) {
 PeriodDetector::~PeriodDetector() {
   // Only the path's cprops have a count (or none, when the push of the last
   // entry failed before its count was made).
-  std::vector<Held>& byId = byCprops_->byId;
   for (const Entry& entry : path_)
-    if (entry.content.cprops < byId.size()) byId[entry.content.cprops] = Held{};
+    if (byCprops_->holds(entry.content.cprops)) byCprops_->made(entry.content.cprops) = Held{};
   byCprops_->nextSpare = spareTables();
   spareTables() = byCprops_;
 }
@@ -87,9 +86,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
   // also listed by hash, the first one of each cprops when it is met again.
-  std::vector<Held>& byCprops = byCprops_->byId;
-  if (content.cprops >= byCprops.size()) byCprops.resize(content.cprops + 1 + byCprops.size() / 2);
-  Held& held = byCprops[content.cprops];
+  Held& held = (*byCprops_)[content.cprops];
   if (held.count++ == 0) {
     held.first = static_cast<std::uint32_t>(x3);
     return std::nullopt;
@@ -118,7 +115,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
 
 void PeriodDetector::pop() {
   const Content content = path_.back().content;
-  Held& held = byCprops_->byId[content.cprops];
+  Held& held = byCprops_->made(content.cprops);
   if (held.count >= 2) {
     occurrences_.pop(hashOf(content));
     if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));

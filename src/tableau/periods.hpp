@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -116,10 +117,23 @@ class PeriodDetector {
   // By set id. Ids range over every set alive in the process, not only this
   // walk's: the table is taken from those of earlier detectors, all zero,
   // and given back with the entries of the path zeroed again, so that a
-  // small walk pays for its own sets only.
-  struct CpropsTable {
-    std::vector<Held> byId;
+  // small walk pays for its own sets only. It grows by pages, made zero when
+  // an id first needs them, so that growing it copies nothing.
+  class CpropsTable {
+   public:
+    Held& operator[](std::uint32_t id) {
+      while (id / kPageHelds >= pages_.size()) pages_.push_back(std::make_unique<Held[]>(kPageHelds));
+      return pages_[id / kPageHelds][id % kPageHelds];
+    }
+    // The entry of an id whose page has been made.
+    Held& made(std::uint32_t id) { return pages_[id / kPageHelds][id % kPageHelds]; }
+    bool holds(std::uint32_t id) const { return id / kPageHelds < pages_.size(); }
+
     CpropsTable* nextSpare = nullptr;
+
+   private:
+    static constexpr std::uint32_t kPageHelds = 4096 / sizeof(Held);
+    std::vector<std::unique_ptr<Held[]>> pages_;
   };
   static CpropsTable*& spareTables();
   CpropsTable* byCprops_;
