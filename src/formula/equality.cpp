@@ -1,6 +1,8 @@
 #include "formula/equality.hpp"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "formula/negation.hpp"
 
@@ -17,14 +19,43 @@ Prop withOperands(Prop p, Prop left, Prop right, Prop (*make)(Prop, Prop)) {
   return left.same(p.left()) && right.same(p.right()) ? p : make(left, right);
 }
 
+// The one formula from whose simplification that of a one-operand formula is
+// made: its operand, or its operand's operand when a Not, Always or
+// Eventually doubles. Null when there is none: a Not over anything but a Not
+// is its own simplification, and the others are simplified by
+// computeSimplify.
+const PropNode* simplifiedFrom(Prop p) {
+  switch (p.kind()) {
+    case Kind::Not:
+      return p.operand().kind() == Kind::Not ? p.operand().operand().node() : nullptr;
+    case Kind::Always:
+    case Kind::Eventually:
+      return p.operand().kind() == p.kind() ? p.operand().operand().node() : p.operand().node();
+    case Kind::Next:
+      return p.operand().node();
+    default:
+      return nullptr;
+  }
+}
+
+// The simplification of p, one of the formulas that simplifiedFrom names a
+// formula for, given that formula's simplification.
+Prop simplifiedOver(Prop p, Prop inner) {
+  switch (p.kind()) {
+    case Kind::Always:
+      return p.operand().kind() == Kind::Always ? Always(inner) : withOperand(p, inner, Always);
+    case Kind::Eventually:
+      return p.operand().kind() == Kind::Eventually ? Eventually(inner) : withOperand(p, inner, Eventually);
+    case Kind::Next:
+      return withOperand(p, inner, Next);
+    default:  // a doubled Not
+      return inner;
+  }
+}
+
+// The formulas without one formula to be simplified from.
 Prop computeSimplify(Prop p) {
   switch (p.kind()) {
-    case Kind::PTrue:
-    case Kind::PFalse:
-    case Kind::Var:
-      return p;
-    case Kind::Not:
-      return p.operand().kind() == Kind::Not ? simplifyFormula(p.operand().operand()) : p;
     case Kind::And:
       return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), And);
     case Kind::Or:
@@ -33,22 +64,20 @@ Prop computeSimplify(Prop p) {
       return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), Implies);
     case Kind::IFF:
       return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), IFF);
-    case Kind::Always: {
-      const Prop q = p.operand();
-      return q.kind() == Kind::Always ? Always(simplifyFormula(q.operand())) : withOperand(p, simplifyFormula(q), Always);
-    }
-    case Kind::Eventually: {
-      const Prop q = p.operand();
-      return q.kind() == Kind::Eventually ? Eventually(simplifyFormula(q.operand()))
-                                          : withOperand(p, simplifyFormula(q), Eventually);
-    }
-    case Kind::Next:
-      return withOperand(p, simplifyFormula(p.operand()), Next);
     case Kind::U:
       if (p.left().kind() == Kind::PFalse || p.left() == p.right()) return simplifyFormula(p.right());
       return withOperands(p, simplifyFormula(p.left()), simplifyFormula(p.right()), U);
+    default:
+      return p;
   }
-  return p;
+}
+
+// The formulas whose simplification is still to be made, innermost last, by
+// the walks down chains of one-operand formulas in progress (a walk that
+// meets a two-operand formula may start another above its own).
+std::vector<const PropNode*>& pendingChain() {
+  static std::vector<const PropNode*>& pending = *new std::vector<const PropNode*>;
+  return pending;
 }
 
 // A 64-bit key with the property: equiv a b implies key a == key b. It is the
@@ -75,6 +104,8 @@ std::uint64_t unorderedMix(Kind kind, std::uint64_t a, std::uint64_t b) {
   return mix(static_cast<std::uint64_t>(kind) + 1, a < b ? a : b, a < b ? b : a);
 }
 
+// The keys of the formulas with two operands or none; those of a formula with
+// one are made from a key of its operand (keyOver).
 std::uint64_t computeEqualityKey(Prop p) {
   const auto tag = static_cast<std::uint64_t>(p.kind()) + 1;
   switch (p.kind()) {
@@ -90,16 +121,11 @@ std::uint64_t computeEqualityKey(Prop p) {
       return equalityKey(Or(pnot(p.left()), p.right()));
     case Kind::IFF:
       return equalityKey(And(Implies(p.left(), p.right()), Implies(p.right(), p.left())));
-    case Kind::Always:
-    case Kind::Eventually:
-    case Kind::Next:
-      return mix(tag, equalityKey(p.operand()), 0);
     case Kind::U:
       return mix(tag, equalityKey(p.left()), equalityKey(p.right()));
-    case Kind::Not:
-      return negationKey(p.operand());
+    default:
+      return 0;  // one operand: keyOver
   }
-  return 0;
 }
 
 // The key of `pnot` p, by the same cases as `pnot` but without making the
@@ -113,8 +139,6 @@ std::uint64_t computeNegationKey(Prop p) {
       return equalityKey(PTrue);
     case Kind::Var:
       return mix(100, p.letter(), 0);
-    case Kind::Not:
-      return equalityKey(p.operand());
     case Kind::And:
       return unorderedMix(Kind::Or, negationKey(p.left()), negationKey(p.right()));
     case Kind::Or:
@@ -124,35 +148,74 @@ std::uint64_t computeNegationKey(Prop p) {
     case Kind::IFF:
       return unorderedMix(Kind::Or, unorderedMix(Kind::And, equalityKey(p.left()), negationKey(p.right())),
                           unorderedMix(Kind::And, equalityKey(p.right()), negationKey(p.left())));
-    case Kind::Always:
-      return mix(static_cast<std::uint64_t>(Kind::Eventually) + 1, negationKey(p.operand()), 0);
-    case Kind::Eventually:
-      return mix(static_cast<std::uint64_t>(Kind::Always) + 1, negationKey(p.operand()), 0);
-    case Kind::Next:
-      return mix(static_cast<std::uint64_t>(Kind::Next) + 1, negationKey(p.operand()), 0);
     case Kind::U:
       return mix(101, equalityKey(p.left()), equalityKey(p.right()));
+    default:
+      return 0;  // one operand: keyOver
   }
-  return 0;
 }
 
-std::uint64_t equalityKey(Prop p) {
-  const PropNode* n = p.node();
-  if (!n->hasEqualityKey) {
-    n->equalityKey = computeEqualityKey(p);
-    n->hasEqualityKey = true;
-  }
-  return n->equalityKey;
+// A formula with one operand has the key of its operand that `operandKey`
+// names: the same kind of key, or for a Not the other kind.
+bool operandKeyNegated(Prop p, bool negated) { return p.kind() == Kind::Not ? !negated : negated; }
+
+// The key of a formula with one operand (its negation's when `negated`),
+// given the key of its operand that operandKeyNegated names.
+std::uint64_t keyOver(Prop p, bool negated, std::uint64_t operandKey) {
+  if (p.kind() == Kind::Not) return operandKey;
+  // The negation of Always is an Eventually and that of Eventually an Always.
+  Kind kind = p.kind();
+  if (negated && kind != Kind::Next) kind = kind == Kind::Always ? Kind::Eventually : Kind::Always;
+  return mix(static_cast<std::uint64_t>(kind) + 1, operandKey, 0);
 }
 
-std::uint64_t negationKey(Prop p) {
-  const PropNode* n = p.node();
-  if (!n->hasNegationKey) {
-    n->negationKey = computeNegationKey(p);
-    n->hasNegationKey = true;
-  }
-  return n->negationKey;
+bool hasKey(const PropNode* n, bool negated) { return negated ? n->hasNegationKey : n->hasEqualityKey; }
+std::uint64_t storedKey(const PropNode* n, bool negated) { return negated ? n->negationKey : n->equalityKey; }
+void storeKey(const PropNode* n, bool negated, std::uint64_t key) {
+  (negated ? n->negationKey : n->equalityKey) = key;
+  (negated ? n->hasNegationKey : n->hasEqualityKey) = true;
 }
+
+// The formulas whose key is still to be made, each with the kind of key,
+// innermost last, by the walks down chains of one-operand formulas in
+// progress (a walk that meets a two-operand formula may start another above
+// its own).
+std::vector<std::pair<const PropNode*, bool>>& pendingKeys() {
+  static std::vector<std::pair<const PropNode*, bool>>& pending = *new std::vector<std::pair<const PropNode*, bool>>;
+  return pending;
+}
+
+// The key of p (its negation's when `negated`), not yet known, kept in the
+// node once made. A chain of
+// one-operand formulas is walked down to the first formula whose key is
+// known or made otherwise, and keyed from there up, in the order nested calls
+// would take, without a stack frame per level: a formula may nest thousands
+// deep.
+[[gnu::noinline]] std::uint64_t keyOf(Prop p, bool negated) {
+  std::vector<std::pair<const PropNode*, bool>>& pending = pendingKeys();
+  const std::size_t base = pending.size();
+  Prop at = p;
+  bool atNegated = negated;
+  while (!hasKey(at.node(), atNegated) && isUnaryKind(at.kind())) {
+    pending.emplace_back(at.node(), atNegated);
+    atNegated = operandKeyNegated(at, atNegated);
+    at = at.operand();
+  }
+  if (!hasKey(at.node(), atNegated))
+    storeKey(at.node(), atNegated, atNegated ? computeNegationKey(at) : computeEqualityKey(at));
+  std::uint64_t key = storedKey(at.node(), atNegated);
+  while (pending.size() > base) {
+    const auto [outer, outerNegated] = pending.back();
+    pending.pop_back();
+    key = keyOver(Prop(outer), outerNegated, key);
+    storeKey(outer, outerNegated, key);
+  }
+  return key;
+}
+
+std::uint64_t equalityKey(Prop p) { return p.node()->hasEqualityKey ? p.node()->equalityKey : keyOf(p, false); }
+
+std::uint64_t negationKey(Prop p) { return p.node()->hasNegationKey ? p.node()->negationKey : keyOf(p, true); }
 
 struct PairHash {
   std::size_t operator()(std::uint64_t k) const { return k * 0x9E3779B97F4A7C15ULL >> 7U; }
@@ -211,7 +274,27 @@ bool computeEquiv(Prop a, Prop b) {
 }  // namespace
 
 Prop simplifyFormula(Prop p) {
-  if (p.node()->simplified == nullptr) p.node()->simplified = computeSimplify(p).node();
+  if (p.node()->simplified != nullptr) return Prop(p.node()->simplified);
+  // A chain of one-operand formulas is walked down to the first formula
+  // simplified already or made otherwise, and simplified from there up, in
+  // the order nested calls would take, without a stack frame per level: a
+  // formula may nest thousands deep.
+  std::vector<const PropNode*>& pending = pendingChain();
+  const std::size_t base = pending.size();
+  const PropNode* at = p.node();
+  for (const PropNode* from = simplifiedFrom(p); at->simplified == nullptr && from != nullptr;
+       from = simplifiedFrom(Prop(at))) {
+    pending.push_back(at);
+    at = from;
+  }
+  if (at->simplified == nullptr) at->simplified = computeSimplify(Prop(at)).node();
+  Prop inner(at->simplified);
+  while (pending.size() > base) {
+    const PropNode* outer = pending.back();
+    pending.pop_back();
+    inner = simplifiedOver(Prop(outer), inner);
+    outer->simplified = inner.node();
+  }
   return Prop(p.node()->simplified);
 }
 

@@ -329,6 +329,32 @@ TEST(Equality, NegationKeyIsTheKeyOfEveryEqualFormula) {
   EXPECT_GT(equalPairs, kFormulas / 4);
 }
 
+// Long chains of one-operand formulas, with two-operand formulas in them
+// whose operands are chains again, are simplified and keyed as one pass over
+// a shallow formula is: each doubled Always or Eventually collapses and each
+// double negation goes, and a Not inside a chain makes its key that of the
+// chain's negation.
+TEST(Equality, ChainsOfOneOperandFormulasAreSimplifiedAndKeyedLevelByLevel) {
+  constexpr int kDepth = 2'000;
+  const auto chain = [](Prop (*make)(Prop), Prop inner, int depth) {
+    for (int i = 0; i < depth; ++i) inner = make(inner);
+    return inner;
+  };
+  EXPECT_TRUE(simplifyFormula(chain(Always, p, kDepth)).same(chain(Always, p, kDepth / 2)));
+  EXPECT_TRUE(simplifyFormula(chain(Eventually, Not(Not(p)), kDepth + 1)).same(chain(Eventually, p, kDepth / 2 + 1)));
+  EXPECT_TRUE(simplifyFormula(chain(Not, p, 2 * kDepth + 1)).same(Not(p)));
+  const Prop inside = And(chain(Always, Not(Not(p)), kDepth), chain(Next, Not(Not(Not(q))), kDepth));
+  EXPECT_TRUE(simplifyFormula(chain(Next, inside, kDepth))
+                  .same(chain(Next, And(chain(Always, p, kDepth / 2), chain(Next, Not(q), kDepth)), kDepth)));
+
+  const Prop deep = chain(Next, Or(chain(Always, p, kDepth), chain(Eventually, q, kDepth)), kDepth);
+  const Prop deepNegated =
+      chain(Next, And(Not(chain(Always, p, kDepth)), chain(Not, chain(Eventually, q, kDepth), 3)), kDepth);
+  EXPECT_EQ(negationEqualityKey(deep), formulaEqualityKey(deepNegated));
+  EXPECT_EQ(formulaEqualityKey(Not(deep)), formulaEqualityKey(deepNegated));
+  EXPECT_NE(formulaEqualityKey(deep), formulaEqualityKey(chain(Next, Or(chain(Always, p, kDepth), q), kDepth)));
+}
+
 TEST(Equality, AgreesWithThePlainRulesOnRandomPairs) {
   std::mt19937 rng(1109);
   const oracle::SetShape shape{.letters = 2, .maxDepth = 3};
