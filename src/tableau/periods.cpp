@@ -80,8 +80,9 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   const std::size_t x3 = path_.size();
   if (x3 == 0) firstPosition_ = node.position;
   const std::uint32_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(
-      Entry{content, version, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), keptSlack(siblingSlack)});
+  path_.push_back(Entry{content, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), keptSlack(siblingSlack)});
+  if (versionRuns_.empty() || versionRuns_.back().version != version)
+    versionRuns_.push_back(VersionRun{version, static_cast<std::uint32_t>(x3)});
 
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
@@ -103,7 +104,7 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
     const std::size_t x2 = *it;
     if (!(path_[x2].content == content)) continue;  // another content of the same hash
     // The failed sets only change, never return: an earlier X2 cannot help.
-    if (path_[x2].version != version) break;
+    if (x2 < versionRuns_.back().start) break;
     const std::size_t length = x3 - x2;
     if (x2 < length) break;
     ++tried;
@@ -121,6 +122,7 @@ void PeriodDetector::pop() {
     if (held.count == 2) occurrences_.pop(hashOf(path_[held.first].content));
   }
   --held.count;
+  if (versionRuns_.back().start == path_.size() - 1) versionRuns_.pop_back();
   path_.pop_back();
 }
 

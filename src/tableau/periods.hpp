@@ -93,13 +93,10 @@ class PeriodDetector {
   // Kept small: the path holds one entry per node of the branch followed.
   // An entry's branch position is the first entry's plus its index, each
   // node being one deeper than the one before.
-  // The versions of the entries never decrease along the path, so two
-  // entries were pushed with the same version exactly when the earlier one
-  // has the later one's. The rolling hash only picks the candidate periods
-  // that are compared in full, so 32 bits of it do.
+  // The rolling hash only picks the candidate periods that are compared in
+  // full, so 32 bits of it do.
   struct Entry {
     Content content;
-    std::uint64_t version;       // of the failed sets when the entry was pushed
     std::uint32_t prefixHash;    // rolling hash of the contents up to here
     std::uint32_t siblingSlack;  // kNoSibling and slacks past any period length saturate
   };
@@ -109,6 +106,16 @@ class PeriodDetector {
 
   std::vector<Entry> path_;
   std::size_t firstPosition_ = 0;  // the branch position of path_[0]
+  // The versions of the entries never decrease along the path, so the
+  // entries pushed with one version are the path from some index on, up to
+  // the first entry of the next version: the first index of each version
+  // met, the last one's last. An entry has the version of the last entry
+  // exactly when it stands at or after the last start.
+  struct VersionRun {
+    std::uint64_t version;
+    std::uint32_t start;
+  };
+  std::vector<VersionRun> versionRuns_;
   // The entries of one cprops on the path: how many, and the first.
   struct Held {
     std::uint32_t count = 0;
