@@ -173,6 +173,12 @@ std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{})
 std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
 
 PropSet event(const PropSet& s) {
+  // Most sets have no eventualities, which their members tell at less cost
+  // than a look in the cache.
+  SetFormsCache& forms = setFormsCache();
+  const auto withSome = [&forms](Prop p) { return !null(forms.of(p).ev); };
+  const Prop* first = std::find_if(s.begin(), s.end(), withSome);
+  if (first == s.end()) return empty();
   // Kept by set, one handle each: the set's eventualities, or one of two
   // sets that are no set's eventualities, as no constant is an eventuality:
   // not yet known, and the set itself, which its own entry must not hold.
@@ -182,10 +188,9 @@ PropSet event(const PropSet& s) {
   // The entry stays in place while the set is held.
   PropSet& entry = cache[s];
   if (!entry.same(unknown)) return entry.same(itself) ? s : entry;
-  SetFormsCache& forms = setFormsCache();
   PropSet out;
-  for (Prop p : s)
-    if (const PropSet& ev = forms.of(p).ev; !null(ev)) out = union_(out, ev);
+  for (const Prop* p = first; p != s.end(); ++p)
+    if (const PropSet& ev = forms.of(*p).ev; !null(ev)) out = union_(out, ev);
   entry = out.same(s) ? itself : out;
   return out;
 }
