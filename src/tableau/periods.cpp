@@ -80,9 +80,9 @@ std::optional<Period> PeriodDetector::push(const BranchLink& node, std::size_t s
   const std::size_t x3 = path_.size();
   if (x3 == 0) firstPosition_ = node.position;
   const std::uint32_t previousHash = path_.empty() ? 0 : path_.back().prefixHash;
-  path_.push_back(Entry{content, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), keptSlack(siblingSlack)});
   if (versionRuns_.empty() || versionRuns_.back().version != version)
     versionRuns_.push_back(VersionRun{version, static_cast<std::uint32_t>(x3)});
+  path_.push_back(Entry{content, previousHash * kHashBase + static_cast<std::uint32_t>(contentHash), keptSlack(siblingSlack)});
 
   // A content new to the path is found by its cprops, in a table indexed by
   // the set's id, the common case. The contents of the cprops met again are
