@@ -40,7 +40,7 @@ class Continuations {
   Prop expanded_;  // PTrue, which is elementary, for the temporal step
   PropSet props_;     // the continuations' props
   PropSet formulas_;  // the branch's formulas with the expanded one
-  std::vector<ChildTuple> children_;
+  Children children_;
 };
 
 // The branch with the child node of each tuple appended, in order.

@@ -137,10 +137,8 @@ const Row& cachedRow(Prop f) {
 
 // The children of a row: `selChild` when nothing is selected, otherwise the
 // kept child that passes the selection and the pending set on unchanged.
-std::vector<ChildTuple> rowChildren(const Row& row, const PropSet& eventualies, const PropSet& selected, Prop f,
-                                    const PropSet& cprops) {
-  std::vector<ChildTuple> children;
-  children.reserve(row.alternatives.size());
+Children rowChildren(const Row& row, const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
+  Children children;
   if (row.kept || !null(selected)) {
     for (const Alternative& alternative : row.alternatives)
       children.push_back({alternative.formulas, selected, eventualies, row.rule});
@@ -160,7 +158,7 @@ std::vector<ChildTuple> rowChildren(const Row& row, const PropSet& eventualies, 
 
 // The two children of the pursued eventuality: the first fulfils it now, the
 // second defers it as Next D and pursues that into the next state.
-std::vector<ChildTuple> pursuedChildren(const PropSet& eventualies, const PropSet& rest, Prop fulfilling,
+Children pursuedChildren(const PropSet& eventualies, const PropSet& rest, Prop fulfilling,
                                         std::vector<Prop> deferring, Prop deferred, Rule rule) {
   const Prop carrier = Next(deferred);
   deferring.push_back(carrier);
@@ -171,7 +169,7 @@ std::vector<ChildTuple> pursuedChildren(const PropSet& eventualies, const PropSe
 // The children when f is the pursued eventuality, or none. The pursued test
 // is set equality with one member on each side, in the operand order of each
 // row: f first for Eventually, the selected formula first otherwise.
-std::optional<std::vector<ChildTuple>> pursuedRow(const PropSet& eventualies, const PropSet& selected, Prop f,
+std::optional<Children> pursuedRow(const PropSet& eventualies, const PropSet& selected, Prop f,
                                                    const PropSet& cprops) {
   if (selected.size() != 1) return std::nullopt;
   const Prop chosen = *selected.begin();
@@ -216,9 +214,12 @@ std::optional<Prop> rewritten(Prop f) {
 
 }  // namespace
 
-std::vector<ChildTuple> solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
+Children solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
   if (auto children = pursuedRow(eventualies, selected, f, cprops)) return std::move(*children);
-  if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, delete_(f, cprops));
+  // The rewritten formula is an And or an Or, which is never pursued, so
+  // cprops serves only to find the first eventuality beside it; f, a negated
+  // And, Or or Implies, is no eventuality, so it may stay among them.
+  if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, cprops);
   return rowChildren(cachedRow(f), eventualies, selected, f, cprops);
 }
 

@@ -1,6 +1,9 @@
 // The expansion rules, with the rules of the pursued eventuality.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "formula/prop_set.hpp"
@@ -16,8 +19,32 @@ struct ChildTuple {
   Rule rule;
 };
 
+// The children of one expansion step, in order. A rule has one or two
+// alternatives, so they are kept in place rather than in memory of their own:
+// a step is made at every node the search expands.
+class Children {
+ public:
+  static constexpr std::size_t kMost = 2;
+
+  Children() = default;
+  Children(std::initializer_list<ChildTuple> children) {
+    for (const ChildTuple& child : children) push_back(child);
+  }
+
+  void push_back(ChildTuple child) { tuples_[size_++] = std::move(child); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const ChildTuple& operator[](std::size_t index) const { return tuples_[index]; }
+  const ChildTuple* begin() const { return tuples_.data(); }
+  const ChildTuple* end() const { return tuples_.data() + size_; }
+
+ private:
+  std::array<ChildTuple, kMost> tuples_;
+  std::size_t size_ = 0;
+};
+
 // The children of expanding f, in the order of the rule's alternatives.
-std::vector<ChildTuple> solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops);
+Children solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops);
 // The child maker used when nothing is selected: selects the first
 // eventuality of newFormulas followed by the members of rest.
 ChildTuple selChild(const std::vector<Prop>& newFormulas, const PropSet& rest, const PropSet& eventualies, Rule rule);

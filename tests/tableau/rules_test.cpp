@@ -261,7 +261,7 @@ TEST(SolveSel, TheContextLeavesOutAlwaysFormulasAndTheirKernels) {
       {"True stays as it is", set({PTrue}), Not(PTrue)},
   };
   for (const ContextCase& c : cases) {
-    const std::vector<ChildTuple> children = solveSel(empty(), set({Fp}), Fp, insert(Fp, c.rest));
+    const Children children = solveSel(empty(), set({Fp}), Fp, insert(Fp, c.rest));
     ASSERT_EQ(children.size(), 2U) << c.name;
     EXPECT_EQ(text(children[1].newSelected), text(set({Next(U(c.context, p))}))) << c.name;
     EXPECT_TRUE(negContext(context(c.rest)).same(c.context)) << c.name;
@@ -285,7 +285,7 @@ TEST(SolveSel, ThePursuedTestUsesFormulaEquality) {
                 {set({p}), empty(), empty(), Rule{Rule::Kind::Formula, Fp}},
                 {set({Not(p), Next(U(PFalse, p))}), set({Next(U(PFalse, p))}), empty(), Rule{Rule::Kind::Formula, Fp}}}));
   const Prop pUq = U(p, q);
-  const std::vector<ChildTuple> until = solveSel(empty(), set({U(p, Not(Not(q)))}), pUq, set({pUq}));
+  const Children until = solveSel(empty(), set({U(p, Not(Not(q)))}), pUq, set({pUq}));
   ASSERT_EQ(until.size(), 2U);
   EXPECT_EQ(until[0].rule.text(), "(U2)p U q");
   EXPECT_TRUE(until[1].newSelected.same(set({Next(U(PFalse, q))})));
