@@ -1,8 +1,11 @@
 #include "tableau/growth.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
+#include <utility>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -29,8 +32,8 @@ namespace {
 // than base, and the place in base of each member of fresh (`places`). The
 // first read of the set's place in the table then starts at once, and is
 // done by the time the set is looked up; and the set is written once,
-// straight into its own room. A small set is made in one pass, which costs
-// less than the plan.
+// straight into its own room. A small set is merged in one pass on the
+// stack, which costs less than the plan.
 struct Merge {
   bool planned;
   std::size_t size;
@@ -38,10 +41,12 @@ struct Merge {
   bool changed;
 };
 
+constexpr std::size_t kPlannedFrom = 32;  // members of base
+constexpr std::size_t kMostFresh = 8;     // members of fresh beside a small base
+
 Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
                    std::vector<const Prop*>& places) {
-  constexpr std::size_t kPlannedFrom = 32;  // members of base
-  if (base.size() < kPlannedFrom) return Merge{false, 0, 0, false};
+  if (base.size() < kPlannedFrom && fresh.size() <= kMostFresh) return Merge{false, 0, 0, false};
   Merge merge{true, base.size(), base.hash(), dropped != nullptr};
   if (dropped != nullptr) {
     --merge.size;
@@ -63,21 +68,43 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   return merge;
 }
 
+template <std::size_t... I>
+constexpr std::array<Prop, sizeof...(I)> filledWithTrue(std::index_sequence<I...>) {
+  return {((void)I, PTrue)...};
+}
+
+// The room a small set is merged in, reused (the engine runs on one thread).
+constinit std::array<Prop, kPlannedFrom + kMostFresh> smallRoom =
+    filledWithTrue(std::make_index_sequence<kPlannedFrom + kMostFresh>{});
+
 // The members of fresh that the set adds to base go to `grownBy`, if given.
-PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
-                  const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy = nullptr) {
-  // A small set is written to room kept for them all, and then made.
-  static std::vector<Prop> room;
-  std::optional<SetDraft> draft;
-  Prop* out = nullptr;
-  if (merge.planned) {
-    if (!merge.changed) return base;
-    draft.emplace(merge.size);
-    out = draft->members();
-  } else {
-    if (room.size() < base.size() + fresh.size()) room.resize(base.size() + fresh.size(), PTrue);
-    out = room.data();
+PropSet smallMerged(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh, std::vector<Prop>* grownBy) {
+  Prop* const room = smallRoom.data();
+  Prop* out = room;
+  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
+  bool grown = false;
+  const Prop* from = base.begin();
+  const Prop* const last = base.end();
+  for (Prop p : fresh) {
+    for (; from != last && *from < p; ++from)
+      if (from != dropped) *out++ = *from;
+    if (from != last && from->same(p) && from != dropped) continue;
+    *out++ = p;
+    hash += memberHash(p);
+    grown = true;
+    if (grownBy != nullptr) grownBy->push_back(p);
   }
+  if (dropped == nullptr && !grown) return base;
+  for (; from != last; ++from)
+    if (from != dropped) *out++ = *from;
+  return internSorted({room, out}, hash);
+}
+
+PropSet plannedMerged(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                      const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy) {
+  if (!merge.changed) return base;
+  SetDraft draft(merge.size);
+  Prop* out = draft.members();
   const auto copy = [&](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       out = std::copy(dropped + 1, last, std::copy(first, dropped, out));
@@ -85,23 +112,24 @@ PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop
       out = std::copy(first, last, out);
     }
   };
-  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
-  bool grown = false;
   const Prop* from = base.begin();
   for (std::size_t i = 0; i < fresh.size(); ++i) {
-    const Prop* at = merge.planned ? places[i] : std::lower_bound(from, base.end(), fresh[i], PropLess{});
+    const Prop* at = places[i];
     copy(from, at);
     from = at;
     if (at == base.end() || !at->same(fresh[i]) || at == dropped) {
       *out++ = fresh[i];
-      hash += memberHash(fresh[i]);
-      grown = true;
       if (grownBy != nullptr) grownBy->push_back(fresh[i]);
     }
   }
-  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return merge.planned ? draft->intern(hash) : internSorted({room.data(), out}, hash);
+  return draft.intern(merge.hash);
+}
+
+PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                  const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy = nullptr) {
+  return merge.planned ? plannedMerged(base, dropped, fresh, places, merge, grownBy)
+                       : smallMerged(base, dropped, fresh, grownBy);
 }
 
 // The place of p in s, or null.
