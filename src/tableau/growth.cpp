@@ -138,18 +138,18 @@ const Prop* placeOf(Prop p, const PropSet& s) {
   return at != s.end() && at->same(p) ? at : nullptr;
 }
 
-// The child of expanding f on `branch`, given the children's props and the
-// branch's formulas with f; `added`, if given, gets the members its formulas
-// add to the branch's.
-Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child,
-                std::vector<Prop>* added = nullptr) {
+// The child of expanding f on `branch`, given the children's props, the
+// branch's formulas with f and the place of f in the last node's cprops (or
+// null); `added`, if given, gets the members its formulas add to the
+// branch's.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const Prop* expanded,
+                const ChildTuple& child, std::vector<Prop>* added = nullptr) {
   const TableauNode& last = branch.last();
   // Its cprops: the parent's less f, with the new formulas not expanded already.
   static std::vector<Prop> notExpanded;  // reused: a list per child
   notExpanded.clear();
   for (Prop p : child.newFormulas)
     if (!member(p, last.props)) notExpanded.push_back(p);
-  const Prop* const expanded = placeOf(f, last.cprops);
   // Its formulas: its parent's, f and its new ones.
   static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
   static std::vector<const Prop*> formulasPlaces;
@@ -170,8 +170,9 @@ Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSe
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
   const PropSet props = insert(f, branch.last().props);
   const PropSet formulas = insert(f, branch.lastLink().formulas);
+  const Prop* const expanded = placeOf(f, branch.last().cprops);
   std::vector<Branch> out;
-  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, child));
+  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, expanded, child));
   return out;
 }
 
@@ -181,23 +182,27 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
   if (leastNonElementary == n.cprops.end()) return;
   // The pursued eventuality goes first while it is still to be expanded.
-  expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
+  const bool pursued = !null(n.selected) && !isElementary(*n.selected.begin());
+  expanded_ = pursued ? *n.selected.begin() : *leastNonElementary;
   // The children's props are made after the rule's children, and their
   // place in the set table is read meanwhile.
   prepareFind(n.props.hash() + memberHash(expanded_));
   children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
   props_ = insert(expanded_, n.props);
-  formulas_ = insert(expanded_, branch_.lastLink().formulas);
+  expandedPlace_ = pursued ? placeOf(expanded_, n.cprops) : &*leastNonElementary;
+  // The branch's formulas hold its cprops, and so the expanded formula, unless
+  // that is a pursued eventuality found elsewhere.
+  formulas_ = expandedPlace_ != nullptr ? branch_.lastLink().formulas : insert(expanded_, branch_.lastLink().formulas);
 }
 
 Branch Continuations::at(std::size_t index) const {
   if (opensState()) return branch_.extended(unnext(branch_.last()));
-  return combined(expanded_, branch_, props_, formulas_, children_[index]);
+  return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index]);
 }
 
 Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
   if (opensState()) return branch_.extended(unnext(branch_.last()));
-  return combined(expanded_, branch_, props_, formulas_, children_[index], &added);
+  return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index], &added);
 }
 
 TableauNode unnext(const TableauNode& node) {

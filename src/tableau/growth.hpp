@@ -40,6 +40,7 @@ class Continuations {
   Prop expanded_;  // PTrue, which is elementary, for the temporal step
   PropSet props_;     // the continuations' props
   PropSet formulas_;  // the branch's formulas with the expanded one
+  const Prop* expandedPlace_ = nullptr;  // its place in the last node's cprops, or null
   Children children_;
 };
 
