@@ -145,19 +145,32 @@ const Prop* placeOf(Prop p, const PropSet& s) {
 Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const Prop* expanded,
                 const ChildTuple& child, std::vector<Prop>* added = nullptr) {
   const TableauNode& last = branch.last();
-  // Its cprops: the parent's less f, with the new formulas not expanded already.
-  static std::vector<Prop> notExpanded;  // reused: a list per child
-  notExpanded.clear();
-  for (Prop p : child.newFormulas)
-    if (!member(p, last.props)) notExpanded.push_back(p);
   // Its formulas: its parent's, f and its new ones.
   static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
   static std::vector<const Prop*> formulasPlaces;
+  const std::span<const Prop> fresh = child.newFormulas.members();
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, fresh, formulasPlaces);
+  // Its cprops: the parent's less f, with the new formulas not expanded
+  // already (not among the parent's props). The props are among the
+  // formulas, so a new formula that the formulas' plan finds beyond them is
+  // not looked up.
+  static std::vector<Prop> notExpanded;  // reused: a list per child
+  notExpanded.clear();
+  const auto notInProps = [&](std::size_t i) {
+    const bool beyondFormulas = formulasPlaces[i] == formulas.end() || !formulasPlaces[i]->same(fresh[i]);
+    return beyondFormulas || !member(fresh[i], last.props);
+  };
+  if (formulasMerge.planned) {
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      if (notInProps(i)) notExpanded.push_back(fresh[i]);
+  } else {
+    for (Prop p : fresh)
+      if (!member(p, last.props)) notExpanded.push_back(p);
+  }
   const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
-  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members(), formulasPlaces);
   PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
   if (added != nullptr) added->clear();
-  PropSet childFormulas = mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge, added);
+  PropSet childFormulas = mergedSet(formulas, nullptr, fresh, formulasPlaces, formulasMerge, added);
   // f, when the branch's formulas lack it, is added too.
   if (added != nullptr && formulas.size() > branch.lastLink().formulas.size())
     added->insert(std::lower_bound(added->begin(), added->end(), f, PropLess{}), f);
