@@ -208,13 +208,25 @@ Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expand
   formulas_ = expandedPlace_ != nullptr ? branch_.lastLink().formulas : insert(expanded_, branch_.lastLink().formulas);
 }
 
+namespace {
+
+// The branch continued by the first node of the next state, whose formulas
+// are its cprops: its props are empty.
+Branch nextState(const Branch& branch) {
+  TableauNode first = unnext(branch.last());
+  PropSet formulas = first.cprops;
+  return branch.extended(std::move(first), std::move(formulas));
+}
+
+}  // namespace
+
 Branch Continuations::at(std::size_t index) const {
-  if (opensState()) return branch_.extended(unnext(branch_.last()));
+  if (opensState()) return nextState(branch_);
   return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index]);
 }
 
 Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
-  if (opensState()) return branch_.extended(unnext(branch_.last()));
+  if (opensState()) return nextState(branch_);
   return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index], &added);
 }
 
