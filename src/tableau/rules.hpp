@@ -1,9 +1,10 @@
 // The expansion rules, with the rules of the pursued eventuality.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "formula/prop_set.hpp"
@@ -20,8 +21,9 @@ struct ChildTuple {
 };
 
 // The children of one expansion step, in order. A rule has one or two
-// alternatives, so they are kept in place rather than in memory of their own:
-// a step is made at every node the search expands.
+// alternatives, so they are kept in place rather than in memory of their own,
+// and only the children made are constructed: a step is made at every node
+// the search expands.
 class Children {
  public:
   static constexpr std::size_t kMost = 2;
@@ -30,16 +32,42 @@ class Children {
   Children(std::initializer_list<ChildTuple> children) {
     for (const ChildTuple& child : children) push_back(child);
   }
+  Children(const Children& other) {
+    for (const ChildTuple& child : other) push_back(child);
+  }
+  Children(Children&& other) noexcept {
+    for (std::size_t i = 0; i < other.size_; ++i) push_back(std::move(*other.slot(i)));
+  }
+  Children& operator=(const Children& other) {
+    if (this != &other) *this = Children(other);
+    return *this;
+  }
+  Children& operator=(Children&& other) noexcept {
+    if (this != &other) {
+      clear();
+      for (std::size_t i = 0; i < other.size_; ++i) push_back(std::move(*other.slot(i)));
+    }
+    return *this;
+  }
+  ~Children() { clear(); }
 
-  void push_back(ChildTuple child) { tuples_[size_++] = std::move(child); }
+  void push_back(ChildTuple child) {
+    new (storage_ + size_ * sizeof(ChildTuple)) ChildTuple(std::move(child));
+    ++size_;
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const ChildTuple& operator[](std::size_t index) const { return tuples_[index]; }
-  const ChildTuple* begin() const { return tuples_.data(); }
-  const ChildTuple* end() const { return tuples_.data() + size_; }
+  const ChildTuple& operator[](std::size_t index) const { return begin()[index]; }
+  const ChildTuple* begin() const { return std::launder(reinterpret_cast<const ChildTuple*>(storage_)); }
+  const ChildTuple* end() const { return begin() + size_; }
 
  private:
-  std::array<ChildTuple, kMost> tuples_;
+  ChildTuple* slot(std::size_t index) { return std::launder(reinterpret_cast<ChildTuple*>(storage_)) + index; }
+  void clear() {
+    for (; size_ > 0; --size_) slot(size_ - 1)->~ChildTuple();
+  }
+
+  alignas(ChildTuple) std::byte storage_[kMost * sizeof(ChildTuple)];
   std::size_t size_ = 0;
 };
 
