@@ -291,5 +291,31 @@ TEST(SolveSel, ThePursuedTestUsesFormulaEquality) {
   EXPECT_TRUE(until[1].newSelected.same(set({Next(U(PFalse, q))})));
 }
 
+// The children hold their sets themselves: copied, moved and assigned, each
+// copy keeps them alive, and the last one to go gives them back.
+TEST(Children, CopiesAndMovesHoldTheirSets) {
+  const Prop fresh = Next(And(Var('u'), Next(Var('v'))));
+  releaseUnheldSets();
+  const std::size_t liveBefore = liveSetCount();
+  {
+    Children children{{set({fresh}), empty(), empty(), Rule{}}, {set({fresh, p}), empty(), empty(), Rule{}}};
+    Children copy(children);
+    Children moved(std::move(children));
+    Children assigned;
+    assigned = copy;
+    assigned = std::move(copy);
+    const Children& itself = moved;
+    moved = itself;
+    ASSERT_EQ(moved.size(), 2U);
+    ASSERT_EQ(assigned.size(), 2U);
+    EXPECT_EQ(text(moved), text(assigned));
+    EXPECT_EQ(text(assigned[1].newFormulas), text(set({p, fresh})));
+    releaseUnheldSets();
+    EXPECT_EQ(liveSetCount(), liveBefore + 2);
+  }
+  releaseUnheldSets();
+  EXPECT_EQ(liveSetCount(), liveBefore);
+}
+
 }  // namespace
 }  // namespace kelm
