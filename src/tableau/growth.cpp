@@ -233,12 +233,16 @@ Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
 TableauNode unnext(const TableauNode& node) {
   static std::vector<Prop> next;  // reused: a list per temporal step
   next.clear();
-  for (Prop p : node.cprops)
-    if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
+  std::uint32_t hash = 0;
+  for (Prop p : node.cprops) {
+    if (!isNext(p)) continue;
+    next.push_back(simplifyFormula(p.operand()));
+    hash += memberHash(next.back());
+  }
   // The operands come in ascending order unless simplifying reordered them.
   const bool ascending =
       std::adjacent_find(next.begin(), next.end(), [](Prop a, Prop b) { return !(a < b); }) == next.end();
-  PropSet formulas = ascending ? internSorted(next) : fromList(next);
+  PropSet formulas = ascending ? internSorted(next, hash) : fromList(next);
   const PropSet eventualities = event(formulas);
   const Rule rule{Rule::Kind::Unnext, PTrue};
   // A postponed eventuality is carried across the step as its simplified
