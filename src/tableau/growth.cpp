@@ -44,6 +44,19 @@ struct Merge {
 constexpr std::size_t kPlannedFrom = 32;  // members of base
 constexpr std::size_t kMostFresh = 8;     // members of fresh beside a small base
 
+// The first place in [first, last) whose member is not below p, found
+// without a branch per step: the places of new members are unpredictable.
+const Prop* placeFrom(const Prop* first, const Prop* last, Prop p) {
+  std::size_t length = last - first;
+  if (length == 0) return first;
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first += first[half - 1] < p ? half : 0;
+    length -= half;
+  }
+  return first + (*first < p ? 1 : 0);
+}
+
 Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
                    std::vector<const Prop*>& places) {
   if (base.size() < kPlannedFrom && fresh.size() <= kMostFresh) return Merge{false, 0, 0, false};
@@ -55,7 +68,7 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   places.clear();
   const Prop* from = base.begin();
   for (Prop p : fresh) {
-    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    const Prop* at = placeFrom(from, base.end(), p);
     places.push_back(at);
     from = at;
     if (at == base.end() || !at->same(p) || at == dropped) {
