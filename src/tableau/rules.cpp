@@ -82,7 +82,20 @@ Row makeRow(std::initializer_list<std::vector<Prop>> alternatives, Rule rule, bo
 
 Row keptRow(std::vector<Prop> alternative, Rule rule) { return makeRow({alternative}, rule, true); }
 
-// The row of f; f is none of the negations that solveSel rewrites.
+// The formula that the negation of g, an And, Or or Implies, is expanded as.
+Prop negationRewritten(Prop g) {
+  switch (g.kind()) {
+    case Kind::And:
+      return Or(Not(g.left()), Not(g.right()));
+    case Kind::Or:
+      return And(Not(g.left()), Not(g.right()));
+    default:  // Implies
+      return And(g.left(), Not(g.right()));
+  }
+}
+
+// The row of f. A negated And, Or or Implies has the row of the formula it
+// is rewritten as, an And or an Or, whose rule names that formula.
 Row rowOf(Prop f) {
   const Rule plain{Rule::Kind::Formula, f};
   switch (f.kind()) {
@@ -122,6 +135,10 @@ Row rowOf(Prop f) {
       return makeRow({{Not(g.left()), Not(g.right())}, {Not(g.right()), Next(f)}}, plain);
     case Kind::Always:
       return makeRow({{Not(g.operand())}, {g.operand(), Next(f)}}, Rule{Rule::Kind::NotAlways1, f});
+    case Kind::And:
+    case Kind::Or:
+    case Kind::Implies:
+      return rowOf(negationRewritten(g));
     default:
       return keptRow({}, Rule{});
   }
@@ -196,30 +213,13 @@ std::optional<Children> pursuedRow(const PropSet& eventualies, const PropSet& se
   return std::nullopt;
 }
 
-// The formula that a negation of And, Or or Implies is expanded as, or none.
-std::optional<Prop> rewritten(Prop f) {
-  if (f.kind() != Kind::Not) return std::nullopt;
-  const Prop g = f.operand();
-  switch (g.kind()) {
-    case Kind::And:
-      return Or(Not(g.left()), Not(g.right()));
-    case Kind::Or:
-      return And(Not(g.left()), Not(g.right()));
-    case Kind::Implies:
-      return And(g.left(), Not(g.right()));
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace
 
 Children solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
   if (auto children = pursuedRow(eventualies, selected, f, cprops)) return std::move(*children);
-  // The rewritten formula is an And or an Or, which is never pursued, so
-  // cprops serves only to find the first eventuality beside it; f, a negated
-  // And, Or or Implies, is no eventuality, so it may stay among them.
-  if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, cprops);
+  // A negated And, Or or Implies takes the row of the And or Or it is
+  // rewritten as; neither is an eventuality, so the first eventuality beside
+  // the one is the first beside the other.
   return rowChildren(cachedRow(f), eventualies, selected, f, cprops);
 }
 
