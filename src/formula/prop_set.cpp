@@ -43,12 +43,7 @@ class NodeMemory {
       spare_[members] = *static_cast<void**>(reused);
       return reused;
     }
-    if (left_ < bytes) {
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
-      next_ = blocks_.back().get();
-      left_ = kBlockBytes;
-      if (blocks_.size() > 1) prefault(next_, kBlockBytes);
-    }
+    if (left_ < bytes) newBlock();
     void* memory = next_;
     next_ += bytes;
     left_ -= bytes;
@@ -68,6 +63,14 @@ class NodeMemory {
   static constexpr std::size_t kPooledMembers = 256;
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
   static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  // Rare, and kept out of line: memory is taken for every new set.
+  [[gnu::noinline]] void newBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+    next_ = blocks_.back().get();
+    left_ = kBlockBytes;
+    if (blocks_.size() > 1) prefault(next_, kBlockBytes);
+  }
 
   // Once a run needs more than the first block, a new block is written
   // through soon: its pages are mapped in one call rather than one fault
@@ -275,7 +278,8 @@ class SetFactory {
     slots_[gap] = Slot{};
   }
 
-  void grow() {
+  // Rare, and kept out of line: a slot is settled for every new set.
+  [[gnu::noinline]] void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)
