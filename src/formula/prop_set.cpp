@@ -122,7 +122,13 @@ class SetFactory {
     if (const SetNode* known = find(members, hash, index)) return *known;
     void* memory = memory_.take(members.size());
     static_assert(std::is_trivially_copyable_v<Prop>);
-    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+    Prop* const out = reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1);
+    // A few members are written one by one, which costs less than a call.
+    if (members.size() <= kFewMembers) {
+      for (std::size_t i = 0; i < members.size(); ++i) out[i] = members[i];
+    } else {
+      std::memcpy(out, members.data(), members.size_bytes());
+    }
     return settle(memory, members.size(), hash, index);
   }
 
@@ -208,6 +214,7 @@ class SetFactory {
   // handle's going again does not reach zero: it is waiting already.
   static constexpr std::uint32_t kWaiting = std::uint32_t{1} << 31U;
   static constexpr std::size_t kWaitingSets = 256;
+  static constexpr std::size_t kFewMembers = 4;
 
   std::size_t mask() const { return slots_.size() - 1; }
   // The slot a hash starts its probe at.
