@@ -108,8 +108,19 @@ PropSet smallMerged(const PropSet& base, const Prop* dropped, std::span<const Pr
     if (grownBy != nullptr) grownBy->push_back(p);
   }
   if (dropped == nullptr && !grown) return base;
-  for (; from != last; ++from)
-    if (from != dropped) *out++ = *from;
+  // A long rest is copied whole, but for the dropped member; a short one
+  // costs less member by member than in calls to copy memory.
+  constexpr std::ptrdiff_t kShortRest = 8;
+  if (last - from > kShortRest) {
+    if (dropped != nullptr && from <= dropped) {
+      out = std::copy(from, dropped, out);
+      from = dropped + 1;
+    }
+    out = std::copy(from, last, out);
+  } else {
+    for (; from != last; ++from)
+      if (from != dropped) *out++ = *from;
+  }
   return internSorted({room, out}, hash);
 }
 
