@@ -213,20 +213,36 @@ std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<
   return out;
 }
 
-Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expanded_(PTrue) {
-  const TableauNode& n = branch_.last();
+Continuations::Expansion Continuations::expansionOf(const TableauNode& last) {
   // The least formula still to process that is not elementary, if any.
-  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) return;
+  const auto least = std::find_if(last.cprops.begin(), last.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (least == last.cprops.end()) return {PTrue, nullptr};
   // The pursued eventuality goes first while it is still to be expanded.
-  const bool pursued = !null(n.selected) && !isElementary(*n.selected.begin());
-  expanded_ = pursued ? *n.selected.begin() : *leastNonElementary;
-  // The children's props are made after the rule's children, and their
-  // place in the set table is read meanwhile.
-  prepareFind(n.props.hash() + memberHash(expanded_));
-  children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
-  props_ = insert(expanded_, n.props);
-  expandedPlace_ = pursued ? placeOf(expanded_, n.cprops) : &*leastNonElementary;
+  if (!null(last.selected) && !isElementary(*last.selected.begin()))
+    return {*last.selected.begin(), placeOf(*last.selected.begin(), last.cprops)};
+  return {*least, least};
+}
+
+namespace {
+
+// The children of expanding f at a node; the place in the set table of
+// their props, the node's with f, is read meanwhile.
+Children childrenOf(const TableauNode& last, Prop f) {
+  prepareFind(last.props.hash() + memberHash(f));
+  return solveSel(last.eventualies, last.selected, f, last.cprops);
+}
+
+}  // namespace
+
+Continuations::Continuations(Branch branch) : Continuations(expansionOf(branch.last()), std::move(branch)) {}
+
+Continuations::Continuations(Expansion expansion, Branch&& branch)
+    : branch_(std::move(branch)),
+      expanded_(expansion.formula),
+      expandedPlace_(expansion.place),
+      children_(opensState() ? Children() : childrenOf(branch_.last(), expanded_)) {
+  if (opensState()) return;
+  props_ = insert(expanded_, branch_.last().props);
   // The branch's formulas hold its cprops, and so the expanded formula, unless
   // that is a pursued eventuality found elsewhere.
   formulas_ = expandedPlace_ != nullptr ? branch_.lastLink().formulas : insert(expanded_, branch_.lastLink().formulas);

@@ -36,6 +36,14 @@ class Continuations {
   bool opensState() const { return expanded_.same(PTrue); }
 
  private:
+  // The formula expanded and its place in the last node's cprops, or null.
+  struct Expansion {
+    Prop formula;
+    const Prop* place;
+  };
+  static Expansion expansionOf(const TableauNode& last);
+  Continuations(Expansion expansion, Branch&& branch);
+
   Branch branch_;
   Prop expanded_;  // PTrue, which is elementary, for the temporal step
   PropSet props_;     // the continuations' props
