@@ -32,8 +32,8 @@ namespace {
 // than base, and the place in base of each member of fresh (`places`). The
 // first read of the set's place in the table then starts at once, and is
 // done by the time the set is looked up; and the set is written once,
-// straight into its own room. A small set is merged in one pass on the
-// stack, which costs less than the plan.
+// straight into its own room. A small set is merged in one pass, in room
+// kept for it, which costs less than the plan.
 struct Merge {
   bool planned;
   std::size_t size;
