@@ -43,12 +43,7 @@ class NodeMemory {
       spare_[members] = *static_cast<void**>(reused);
       return reused;
     }
-    if (left_ < bytes) {
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
-      next_ = blocks_.back().get();
-      left_ = kBlockBytes;
-      if (blocks_.size() > 1) prefault(next_, kBlockBytes);
-    }
+    if (left_ < bytes) newBlock();
     void* memory = next_;
     next_ += bytes;
     left_ -= bytes;
@@ -68,6 +63,14 @@ class NodeMemory {
   static constexpr std::size_t kPooledMembers = 256;
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 18U;
   static std::size_t bytesOf(std::size_t members) { return sizeof(SetNode) + members * sizeof(Prop); }
+
+  // Rare, and kept out of line: memory is taken for every new set.
+  [[gnu::noinline]] void newBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+    next_ = blocks_.back().get();
+    left_ = kBlockBytes;
+    if (blocks_.size() > 1) prefault(next_, kBlockBytes);
+  }
 
   // Once a run needs more than the first block, a new block is written
   // through soon: its pages are mapped in one call rather than one fault
@@ -119,7 +122,13 @@ class SetFactory {
     if (const SetNode* known = find(members, hash, index)) return *known;
     void* memory = memory_.take(members.size());
     static_assert(std::is_trivially_copyable_v<Prop>);
-    if (!members.empty()) std::memcpy(static_cast<SetNode*>(memory) + 1, members.data(), members.size_bytes());
+    Prop* const out = reinterpret_cast<Prop*>(static_cast<SetNode*>(memory) + 1);
+    // A few members are written one by one, which costs less than a call.
+    if (members.size() <= kFewMembers) {
+      for (std::size_t i = 0; i < members.size(); ++i) out[i] = members[i];
+    } else {
+      std::memcpy(out, members.data(), members.size_bytes());
+    }
     return settle(memory, members.size(), hash, index);
   }
 
@@ -205,6 +214,7 @@ class SetFactory {
   // handle's going again does not reach zero: it is waiting already.
   static constexpr std::uint32_t kWaiting = std::uint32_t{1} << 31U;
   static constexpr std::size_t kWaitingSets = 256;
+  static constexpr std::size_t kFewMembers = 4;
 
   std::size_t mask() const { return slots_.size() - 1; }
   // The slot a hash starts its probe at.
@@ -275,7 +285,8 @@ class SetFactory {
     slots_[gap] = Slot{};
   }
 
-  void grow() {
+  // Rare, and kept out of line: a slot is settled for every new set.
+  [[gnu::noinline]] void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)

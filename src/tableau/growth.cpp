@@ -1,8 +1,11 @@
 #include "tableau/growth.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
+#include <utility>
 
 #include "formula/equality.hpp"
 #include "formula/predicates.hpp"
@@ -29,8 +32,8 @@ namespace {
 // than base, and the place in base of each member of fresh (`places`). The
 // first read of the set's place in the table then starts at once, and is
 // done by the time the set is looked up; and the set is written once,
-// straight into its own room. A small set is made in one pass, which costs
-// less than the plan.
+// straight into its own room. A small set is merged in one pass, in room
+// kept for it, which costs less than the plan.
 struct Merge {
   bool planned;
   std::size_t size;
@@ -38,10 +41,25 @@ struct Merge {
   bool changed;
 };
 
+constexpr std::size_t kPlannedFrom = 32;  // members of base
+constexpr std::size_t kMostFresh = 8;     // members of fresh beside a small base
+
+// The first place in [first, last) whose member is not below p, found
+// without a branch per step: the places of new members are unpredictable.
+const Prop* placeFrom(const Prop* first, const Prop* last, Prop p) {
+  std::size_t length = last - first;
+  if (length == 0) return first;
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first += first[half - 1] < p ? half : 0;
+    length -= half;
+  }
+  return first + (*first < p ? 1 : 0);
+}
+
 Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
                    std::vector<const Prop*>& places) {
-  constexpr std::size_t kPlannedFrom = 32;  // members of base
-  if (base.size() < kPlannedFrom) return Merge{false, 0, 0, false};
+  if (base.size() < kPlannedFrom && fresh.size() <= kMostFresh) return Merge{false, 0, 0, false};
   Merge merge{true, base.size(), base.hash(), dropped != nullptr};
   if (dropped != nullptr) {
     --merge.size;
@@ -50,7 +68,7 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   places.clear();
   const Prop* from = base.begin();
   for (Prop p : fresh) {
-    const Prop* at = std::lower_bound(from, base.end(), p, PropLess{});
+    const Prop* at = placeFrom(from, base.end(), p);
     places.push_back(at);
     from = at;
     if (at == base.end() || !at->same(p) || at == dropped) {
@@ -63,21 +81,54 @@ Merge plannedMerge(const PropSet& base, const Prop* dropped, std::span<const Pro
   return merge;
 }
 
+template <std::size_t... I>
+constexpr std::array<Prop, sizeof...(I)> filledWithTrue(std::index_sequence<I...>) {
+  return {((void)I, PTrue)...};
+}
+
+// The room a small set is merged in, reused (the engine runs on one thread).
+constinit std::array<Prop, kPlannedFrom + kMostFresh> smallRoom =
+    filledWithTrue(std::make_index_sequence<kPlannedFrom + kMostFresh>{});
+
 // The members of fresh that the set adds to base go to `grownBy`, if given.
-PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
-                  const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy = nullptr) {
-  // A small set is written to room kept for them all, and then made.
-  static std::vector<Prop> room;
-  std::optional<SetDraft> draft;
-  Prop* out = nullptr;
-  if (merge.planned) {
-    if (!merge.changed) return base;
-    draft.emplace(merge.size);
-    out = draft->members();
-  } else {
-    if (room.size() < base.size() + fresh.size()) room.resize(base.size() + fresh.size(), PTrue);
-    out = room.data();
+PropSet smallMerged(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh, std::vector<Prop>* grownBy) {
+  Prop* const room = smallRoom.data();
+  Prop* out = room;
+  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
+  bool grown = false;
+  const Prop* from = base.begin();
+  const Prop* const last = base.end();
+  for (Prop p : fresh) {
+    for (; from != last && *from < p; ++from)
+      if (from != dropped) *out++ = *from;
+    if (from != last && from->same(p) && from != dropped) continue;
+    *out++ = p;
+    hash += memberHash(p);
+    grown = true;
+    if (grownBy != nullptr) grownBy->push_back(p);
   }
+  if (dropped == nullptr && !grown) return base;
+  // A long rest is copied whole, but for the dropped member; a short one
+  // costs less member by member than in calls to copy memory.
+  constexpr std::ptrdiff_t kShortRest = 8;
+  if (last - from > kShortRest) {
+    if (dropped != nullptr && from <= dropped) {
+      out = std::copy(from, dropped, out);
+      from = dropped + 1;
+    }
+    out = std::copy(from, last, out);
+  } else {
+    for (; from != last; ++from)
+      if (from != dropped) *out++ = *from;
+  }
+  return internSorted({room, out}, hash);
+}
+
+PropSet plannedMerged(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                      const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy) {
+  if (!merge.changed) return base;
+  SetDraft draft(merge.size);
+  Prop* out = draft.members();
   const auto copy = [&](const Prop* first, const Prop* last) {
     if (dropped != nullptr && first <= dropped && dropped < last) {
       out = std::copy(dropped + 1, last, std::copy(first, dropped, out));
@@ -85,23 +136,24 @@ PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop
       out = std::copy(first, last, out);
     }
   };
-  std::uint32_t hash = base.hash() - (dropped != nullptr ? memberHash(*dropped) : 0);
-  bool grown = false;
   const Prop* from = base.begin();
   for (std::size_t i = 0; i < fresh.size(); ++i) {
-    const Prop* at = merge.planned ? places[i] : std::lower_bound(from, base.end(), fresh[i], PropLess{});
+    const Prop* at = places[i];
     copy(from, at);
     from = at;
     if (at == base.end() || !at->same(fresh[i]) || at == dropped) {
       *out++ = fresh[i];
-      hash += memberHash(fresh[i]);
-      grown = true;
       if (grownBy != nullptr) grownBy->push_back(fresh[i]);
     }
   }
-  if (dropped == nullptr && !grown) return base;
   copy(from, base.end());
-  return merge.planned ? draft->intern(hash) : internSorted({room.data(), out}, hash);
+  return draft.intern(merge.hash);
+}
+
+PropSet mergedSet(const PropSet& base, const Prop* dropped, std::span<const Prop> fresh,
+                  const std::vector<const Prop*>& places, Merge merge, std::vector<Prop>* grownBy = nullptr) {
+  return merge.planned ? plannedMerged(base, dropped, fresh, places, merge, grownBy)
+                       : smallMerged(base, dropped, fresh, grownBy);
 }
 
 // The place of p in s, or null.
@@ -110,26 +162,39 @@ const Prop* placeOf(Prop p, const PropSet& s) {
   return at != s.end() && at->same(p) ? at : nullptr;
 }
 
-// The child of expanding f on `branch`, given the children's props and the
-// branch's formulas with f; `added`, if given, gets the members its formulas
-// add to the branch's.
-Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const ChildTuple& child,
-                std::vector<Prop>* added = nullptr) {
+// The child of expanding f on `branch`, given the children's props, the
+// branch's formulas with f and the place of f in the last node's cprops (or
+// null); `added`, if given, gets the members its formulas add to the
+// branch's.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const Prop* expanded,
+                const ChildTuple& child, std::vector<Prop>* added = nullptr) {
   const TableauNode& last = branch.last();
-  // Its cprops: the parent's less f, with the new formulas not expanded already.
-  static std::vector<Prop> notExpanded;  // reused: a list per child
-  notExpanded.clear();
-  for (Prop p : child.newFormulas)
-    if (!member(p, last.props)) notExpanded.push_back(p);
-  const Prop* const expanded = placeOf(f, last.cprops);
   // Its formulas: its parent's, f and its new ones.
   static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
   static std::vector<const Prop*> formulasPlaces;
+  const std::span<const Prop> fresh = child.newFormulas.members();
+  const Merge formulasMerge = plannedMerge(formulas, nullptr, fresh, formulasPlaces);
+  // Its cprops: the parent's less f, with the new formulas not expanded
+  // already (not among the parent's props). The props are among the
+  // formulas, so a new formula that the formulas' plan finds beyond them is
+  // not looked up.
+  static std::vector<Prop> notExpanded;  // reused: a list per child
+  notExpanded.clear();
+  const auto notInProps = [&](std::size_t i) {
+    const bool beyondFormulas = formulasPlaces[i] == formulas.end() || !formulasPlaces[i]->same(fresh[i]);
+    return beyondFormulas || !member(fresh[i], last.props);
+  };
+  if (formulasMerge.planned) {
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      if (notInProps(i)) notExpanded.push_back(fresh[i]);
+  } else {
+    for (Prop p : fresh)
+      if (!member(p, last.props)) notExpanded.push_back(p);
+  }
   const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
-  const Merge formulasMerge = plannedMerge(formulas, nullptr, child.newFormulas.members(), formulasPlaces);
   PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
   if (added != nullptr) added->clear();
-  PropSet childFormulas = mergedSet(formulas, nullptr, child.newFormulas.members(), formulasPlaces, formulasMerge, added);
+  PropSet childFormulas = mergedSet(formulas, nullptr, fresh, formulasPlaces, formulasMerge, added);
   // f, when the branch's formulas lack it, is added too.
   if (added != nullptr && formulas.size() > branch.lastLink().formulas.size())
     added->insert(std::lower_bound(added->begin(), added->end(), f, PropLess{}), f);
@@ -142,45 +207,82 @@ Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSe
 std::vector<Branch> combineTemp(Prop f, const Branch& branch, const std::vector<ChildTuple>& children) {
   const PropSet props = insert(f, branch.last().props);
   const PropSet formulas = insert(f, branch.lastLink().formulas);
+  const Prop* const expanded = placeOf(f, branch.last().cprops);
   std::vector<Branch> out;
-  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, child));
+  for (const ChildTuple& child : children) out.push_back(combined(f, branch, props, formulas, expanded, child));
   return out;
 }
 
-Continuations::Continuations(Branch branch) : branch_(std::move(branch)), expanded_(PTrue) {
-  const TableauNode& n = branch_.last();
+Continuations::Expansion Continuations::expansionOf(const TableauNode& last) {
   // The least formula still to process that is not elementary, if any.
-  const auto leastNonElementary = std::find_if(n.cprops.begin(), n.cprops.end(), [](Prop p) { return !isElementary(p); });
-  if (leastNonElementary == n.cprops.end()) return;
+  const auto least = std::find_if(last.cprops.begin(), last.cprops.end(), [](Prop p) { return !isElementary(p); });
+  if (least == last.cprops.end()) return {PTrue, nullptr};
   // The pursued eventuality goes first while it is still to be expanded.
-  expanded_ = !null(n.selected) && !isElementary(*n.selected.begin()) ? *n.selected.begin() : *leastNonElementary;
-  // The children's props are made after the rule's children, and their
-  // place in the set table is read meanwhile.
-  prepareFind(n.props.hash() + memberHash(expanded_));
-  children_ = solveSel(n.eventualies, n.selected, expanded_, n.cprops);
-  props_ = insert(expanded_, n.props);
-  formulas_ = insert(expanded_, branch_.lastLink().formulas);
+  if (!null(last.selected) && !isElementary(*last.selected.begin()))
+    return {*last.selected.begin(), placeOf(*last.selected.begin(), last.cprops)};
+  return {*least, least};
 }
 
+namespace {
+
+// The children of expanding f at a node; the place in the set table of
+// their props, the node's with f, is read meanwhile.
+Children childrenOf(const TableauNode& last, Prop f) {
+  prepareFind(last.props.hash() + memberHash(f));
+  return solveSel(last.eventualies, last.selected, f, last.cprops);
+}
+
+}  // namespace
+
+Continuations::Continuations(Branch branch) : Continuations(expansionOf(branch.last()), std::move(branch)) {}
+
+Continuations::Continuations(Expansion expansion, Branch&& branch)
+    : branch_(std::move(branch)),
+      expanded_(expansion.formula),
+      expandedPlace_(expansion.place),
+      children_(opensState() ? Children() : childrenOf(branch_.last(), expanded_)) {
+  if (opensState()) return;
+  props_ = insert(expanded_, branch_.last().props);
+  // The branch's formulas hold its cprops, and so the expanded formula, unless
+  // that is a pursued eventuality found elsewhere.
+  formulas_ = expandedPlace_ != nullptr ? branch_.lastLink().formulas : insert(expanded_, branch_.lastLink().formulas);
+}
+
+namespace {
+
+// The branch continued by the first node of the next state, whose formulas
+// are its cprops: its props are empty.
+Branch nextState(const Branch& branch) {
+  TableauNode first = unnext(branch.last());
+  PropSet formulas = first.cprops;
+  return branch.extended(std::move(first), std::move(formulas));
+}
+
+}  // namespace
+
 Branch Continuations::at(std::size_t index) const {
-  if (opensState()) return branch_.extended(unnext(branch_.last()));
-  return combined(expanded_, branch_, props_, formulas_, children_[index]);
+  if (opensState()) return nextState(branch_);
+  return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index]);
 }
 
 Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
-  if (opensState()) return branch_.extended(unnext(branch_.last()));
-  return combined(expanded_, branch_, props_, formulas_, children_[index], &added);
+  if (opensState()) return nextState(branch_);
+  return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index], &added);
 }
 
 TableauNode unnext(const TableauNode& node) {
   static std::vector<Prop> next;  // reused: a list per temporal step
   next.clear();
-  for (Prop p : node.cprops)
-    if (isNext(p)) next.push_back(simplifyFormula(p.operand()));
+  std::uint32_t hash = 0;
+  for (Prop p : node.cprops) {
+    if (!isNext(p)) continue;
+    next.push_back(simplifyFormula(p.operand()));
+    hash += memberHash(next.back());
+  }
   // The operands come in ascending order unless simplifying reordered them.
   const bool ascending =
       std::adjacent_find(next.begin(), next.end(), [](Prop a, Prop b) { return !(a < b); }) == next.end();
-  PropSet formulas = ascending ? internSorted(next) : fromList(next);
+  PropSet formulas = ascending ? internSorted(next, hash) : fromList(next);
   const PropSet eventualities = event(formulas);
   const Rule rule{Rule::Kind::Unnext, PTrue};
   // A postponed eventuality is carried across the step as its simplified

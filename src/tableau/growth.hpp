@@ -36,11 +36,20 @@ class Continuations {
   bool opensState() const { return expanded_.same(PTrue); }
 
  private:
+  // The formula expanded and its place in the last node's cprops, or null.
+  struct Expansion {
+    Prop formula;
+    const Prop* place;
+  };
+  static Expansion expansionOf(const TableauNode& last);
+  Continuations(Expansion expansion, Branch&& branch);
+
   Branch branch_;
   Prop expanded_;  // PTrue, which is elementary, for the temporal step
   PropSet props_;     // the continuations' props
   PropSet formulas_;  // the branch's formulas with the expanded one
-  std::vector<ChildTuple> children_;
+  const Prop* expandedPlace_ = nullptr;  // its place in the last node's cprops, or null
+  Children children_;
 };
 
 // The branch with the child node of each tuple appended, in order.

@@ -82,7 +82,20 @@ Row makeRow(std::initializer_list<std::vector<Prop>> alternatives, Rule rule, bo
 
 Row keptRow(std::vector<Prop> alternative, Rule rule) { return makeRow({alternative}, rule, true); }
 
-// The row of f; f is none of the negations that solveSel rewrites.
+// The formula that the negation of g, an And, Or or Implies, is expanded as.
+Prop negationRewritten(Prop g) {
+  switch (g.kind()) {
+    case Kind::And:
+      return Or(Not(g.left()), Not(g.right()));
+    case Kind::Or:
+      return And(Not(g.left()), Not(g.right()));
+    default:  // Implies
+      return And(g.left(), Not(g.right()));
+  }
+}
+
+// The row of f. A negated And, Or or Implies has the row of the formula it
+// is rewritten as, an And or an Or, whose rule names that formula.
 Row rowOf(Prop f) {
   const Rule plain{Rule::Kind::Formula, f};
   switch (f.kind()) {
@@ -122,6 +135,10 @@ Row rowOf(Prop f) {
       return makeRow({{Not(g.left()), Not(g.right())}, {Not(g.right()), Next(f)}}, plain);
     case Kind::Always:
       return makeRow({{Not(g.operand())}, {g.operand(), Next(f)}}, Rule{Rule::Kind::NotAlways1, f});
+    case Kind::And:
+    case Kind::Or:
+    case Kind::Implies:
+      return rowOf(negationRewritten(g));
     default:
       return keptRow({}, Rule{});
   }
@@ -137,10 +154,8 @@ const Row& cachedRow(Prop f) {
 
 // The children of a row: `selChild` when nothing is selected, otherwise the
 // kept child that passes the selection and the pending set on unchanged.
-std::vector<ChildTuple> rowChildren(const Row& row, const PropSet& eventualies, const PropSet& selected, Prop f,
-                                    const PropSet& cprops) {
-  std::vector<ChildTuple> children;
-  children.reserve(row.alternatives.size());
+Children rowChildren(const Row& row, const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
+  Children children;
   if (row.kept || !null(selected)) {
     for (const Alternative& alternative : row.alternatives)
       children.push_back({alternative.formulas, selected, eventualies, row.rule});
@@ -160,7 +175,7 @@ std::vector<ChildTuple> rowChildren(const Row& row, const PropSet& eventualies, 
 
 // The two children of the pursued eventuality: the first fulfils it now, the
 // second defers it as Next D and pursues that into the next state.
-std::vector<ChildTuple> pursuedChildren(const PropSet& eventualies, const PropSet& rest, Prop fulfilling,
+Children pursuedChildren(const PropSet& eventualies, const PropSet& rest, Prop fulfilling,
                                         std::vector<Prop> deferring, Prop deferred, Rule rule) {
   const Prop carrier = Next(deferred);
   deferring.push_back(carrier);
@@ -171,7 +186,7 @@ std::vector<ChildTuple> pursuedChildren(const PropSet& eventualies, const PropSe
 // The children when f is the pursued eventuality, or none. The pursued test
 // is set equality with one member on each side, in the operand order of each
 // row: f first for Eventually, the selected formula first otherwise.
-std::optional<std::vector<ChildTuple>> pursuedRow(const PropSet& eventualies, const PropSet& selected, Prop f,
+std::optional<Children> pursuedRow(const PropSet& eventualies, const PropSet& selected, Prop f,
                                                    const PropSet& cprops) {
   if (selected.size() != 1) return std::nullopt;
   const Prop chosen = *selected.begin();
@@ -198,27 +213,13 @@ std::optional<std::vector<ChildTuple>> pursuedRow(const PropSet& eventualies, co
   return std::nullopt;
 }
 
-// The formula that a negation of And, Or or Implies is expanded as, or none.
-std::optional<Prop> rewritten(Prop f) {
-  if (f.kind() != Kind::Not) return std::nullopt;
-  const Prop g = f.operand();
-  switch (g.kind()) {
-    case Kind::And:
-      return Or(Not(g.left()), Not(g.right()));
-    case Kind::Or:
-      return And(Not(g.left()), Not(g.right()));
-    case Kind::Implies:
-      return And(g.left(), Not(g.right()));
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace
 
-std::vector<ChildTuple> solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
+Children solveSel(const PropSet& eventualies, const PropSet& selected, Prop f, const PropSet& cprops) {
   if (auto children = pursuedRow(eventualies, selected, f, cprops)) return std::move(*children);
-  if (const std::optional<Prop> g = rewritten(f)) return solveSel(eventualies, selected, *g, delete_(f, cprops));
+  // A negated And, Or or Implies takes the row of the And or Or it is
+  // rewritten as; neither is an eventuality, so the first eventuality beside
+  // the one is the first beside the other.
   return rowChildren(cachedRow(f), eventualies, selected, f, cprops);
 }
 

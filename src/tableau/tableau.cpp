@@ -120,7 +120,7 @@ Branch Branch::extended(TableauNode next, PropSet formulas) const {
 
 Branch Branch::parent() const { return Branch(last_->parent); }
 
-BranchLink::BranchLink(TableauNode n, LinkRef up, PropSet knownFormulas)
+BranchLink::BranchLink(TableauNode&& n, LinkRef up, PropSet&& knownFormulas)
     : node(std::move(n)),
       parent(std::move(up)),
       formulas(std::move(knownFormulas)),

@@ -121,7 +121,7 @@ struct BranchLink {
   mutable std::uint32_t holders = 0;  // the handles to the link (LinkRef)
   mutable bool earliestCoveringKnown = false;
 
-  BranchLink(TableauNode n, LinkRef up, PropSet knownFormulas);
+  BranchLink(TableauNode&& n, LinkRef up, PropSet&& knownFormulas);
   ~BranchLink();
   BranchLink(const BranchLink&) = delete;
   BranchLink& operator=(const BranchLink&) = delete;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ inline std::string text(const ChildTuple& c) {
          c.rule.text() + "\")";
 }
 
-inline std::string text(const std::vector<ChildTuple>& children) {
+inline std::string text(std::span<const ChildTuple> children) {
   std::string out;
   for (const ChildTuple& c : children) out += text(c) + "\n";
   return out;

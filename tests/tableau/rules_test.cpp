@@ -261,7 +261,7 @@ TEST(SolveSel, TheContextLeavesOutAlwaysFormulasAndTheirKernels) {
       {"True stays as it is", set({PTrue}), Not(PTrue)},
   };
   for (const ContextCase& c : cases) {
-    const std::vector<ChildTuple> children = solveSel(empty(), set({Fp}), Fp, insert(Fp, c.rest));
+    const Children children = solveSel(empty(), set({Fp}), Fp, insert(Fp, c.rest));
     ASSERT_EQ(children.size(), 2U) << c.name;
     EXPECT_EQ(text(children[1].newSelected), text(set({Next(U(c.context, p))}))) << c.name;
     EXPECT_TRUE(negContext(context(c.rest)).same(c.context)) << c.name;
@@ -285,10 +285,36 @@ TEST(SolveSel, ThePursuedTestUsesFormulaEquality) {
                 {set({p}), empty(), empty(), Rule{Rule::Kind::Formula, Fp}},
                 {set({Not(p), Next(U(PFalse, p))}), set({Next(U(PFalse, p))}), empty(), Rule{Rule::Kind::Formula, Fp}}}));
   const Prop pUq = U(p, q);
-  const std::vector<ChildTuple> until = solveSel(empty(), set({U(p, Not(Not(q)))}), pUq, set({pUq}));
+  const Children until = solveSel(empty(), set({U(p, Not(Not(q)))}), pUq, set({pUq}));
   ASSERT_EQ(until.size(), 2U);
   EXPECT_EQ(until[0].rule.text(), "(U2)p U q");
   EXPECT_TRUE(until[1].newSelected.same(set({Next(U(PFalse, q))})));
+}
+
+// The children hold their sets themselves: copied, moved and assigned, each
+// copy keeps them alive, and the last one to go gives them back.
+TEST(Children, CopiesAndMovesHoldTheirSets) {
+  const Prop fresh = Next(And(Var('u'), Next(Var('v'))));
+  releaseUnheldSets();
+  const std::size_t liveBefore = liveSetCount();
+  {
+    Children children{{set({fresh}), empty(), empty(), Rule{}}, {set({fresh, p}), empty(), empty(), Rule{}}};
+    Children copy(children);
+    Children moved(std::move(children));
+    Children assigned;
+    assigned = copy;
+    assigned = std::move(copy);
+    const Children& itself = moved;
+    moved = itself;
+    ASSERT_EQ(moved.size(), 2U);
+    ASSERT_EQ(assigned.size(), 2U);
+    EXPECT_EQ(text(moved), text(assigned));
+    EXPECT_EQ(text(assigned[1].newFormulas), text(set({p, fresh})));
+    releaseUnheldSets();
+    EXPECT_EQ(liveSetCount(), liveBefore + 2);
+  }
+  releaseUnheldSets();
+  EXPECT_EQ(liveSetCount(), liveBefore);
 }
 
 }  // namespace
