@@ -48,7 +48,7 @@ std::size_t seek(std::span<const Run> runs, std::size_t from, std::uint32_t targ
 
 }  // namespace
 
-void PathIndex::follow(const Branch& branch) {
+void PathIndex::follow(const Branch& branch, const std::vector<Prop>* added) {
   const BranchLink& last = branch.lastLink();
   missing_.clear();
   const BranchLink* shared = last.parent.get();
@@ -62,6 +62,10 @@ void PathIndex::follow(const Branch& branch) {
   while (path_.size() > keep) pop();
   for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) push(**it);
   top_ = last.parent;
+  if (added != nullptr && last.parent) {
+    toldBranch_ = branch;
+    toldAdded_.assign(added->begin(), added->end());
+  }
 }
 
 void PathIndex::push(const BranchLink& link) {
@@ -71,7 +75,7 @@ void PathIndex::push(const BranchLink& link) {
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
-    addFirstSeen(position, link.formulas);
+    addFirstSeen(position, link);
     work_ += firstSeen_.back().closureSize;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
@@ -146,10 +150,14 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
 // it: the members it gains open a run at its ordinal, those it loses close
 // theirs; both are kept for the pop, and for finding the closure from the
 // latest snapshot.
-void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
+void PathIndex::addFirstSeen(std::uint32_t position, const BranchLink& link) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
   ++firstSeenChanges_;
-  closures_.moveTo(formulas, opened_, closed_);
+  if (isTold(link)) {
+    closures_.moveTo(link.formulas, link.parent->formulas, toldAdded_, opened_, closed_);
+  } else {
+    closures_.moveTo(link.formulas, opened_, closed_);
+  }
   const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
                   static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
@@ -234,7 +242,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 }
 
 std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
-  const Required found = moveRequired(last.formulas);
+  const Required found = moveRequired(last);
   const std::vector<std::uint32_t>& required = required_.required();
   if (required.empty()) {
     for (const FirstSeen& node : firstSeen_) {
@@ -278,10 +286,15 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
 // has come or gone. When the only one to come has the set looked up last,
 // its closure holds every member required then, so each is held by one
 // closure more; after any other change, every count is read again.
-PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
+PathIndex::Required PathIndex::moveRequired(const BranchLink& last) {
+  const PropSet& formulas = last.formulas;
   const LookUp& before = lastLookUp_;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  required_.moveTo(formulas);
+  if (isTold(last)) {
+    required_.moveTo(formulas, last.parent->formulas, toldAdded_);
+  } else {
+    required_.moveTo(formulas);
+  }
   const std::vector<std::uint32_t>& required = required_.required();
   if (required_.remade() && formulas.size() <= RequiredMoves::kSmall) {
     // Read once, up to the first member that no closure holds, where the

@@ -38,7 +38,11 @@ namespace kelm {
 class PathIndex {
  public:
   // Makes the index hold the nodes of `branch` before its last node.
-  void follow(const Branch& branch);
+  // `added`, when known, is what the formulas of the branch's last node add
+  // to its parent's, all of which they hold, in ascending order: the look-up
+  // of that node, and its addition when a later branch passes through it,
+  // then read those members where they would compare the two sets.
+  void follow(const Branch& branch, const std::vector<Prop>* added = nullptr);
 
   // The earliest node before the last of the branch followed that covers the
   // last node, or null; `last` is that branch's last node.
@@ -109,7 +113,7 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
-  void addFirstSeen(std::uint32_t position, PropSet formulas);
+  void addFirstSeen(std::uint32_t position, const BranchLink& link);
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
   std::uint32_t earliestCoveringPosition(const BranchLink& last);
@@ -122,7 +126,7 @@ class PathIndex {
     std::size_t shortest;     // the first of those that the fewest closures hold
   };
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
-  Required moveRequired(PropSet formulas);
+  Required moveRequired(const BranchLink& last);
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   // Where the closure changes of the first-seen nodes after `ordinal` begin.
   std::size_t changesAfter(std::uint32_t ordinal) const {
@@ -201,6 +205,11 @@ class PathIndex {
     std::uint64_t work = 0;
   };
   LookUp lastLookUp_;
+  // The growth told last, and the branch it was told with, held so that
+  // the address of its last node names no other node while it is kept.
+  std::optional<Branch> toldBranch_;
+  std::vector<Prop> toldAdded_;
+  bool isTold(const BranchLink& link) const { return toldBranch_ && &toldBranch_->lastLink() == &link; }
   std::uint64_t firstSeenChanges_ = 0;  // first-seen nodes added or dropped so far
   std::uint64_t work_ = 0;
 };
