@@ -187,11 +187,15 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
   const std::size_t begin = closureIds_.size();
   const std::size_t previousBegin = snapshots_.empty() ? begin : snapshots_.back().begin;
   const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
-  const std::uint32_t taken = nextMark();
-  heldKnown_ = false;  // the marks of the members held are overwritten
+  if (++takenMark_ == 0) {
+    std::fill(taken_.begin(), taken_.end(), 0);
+    takenMark_ = 1;
+  }
+  const std::uint32_t taken = takenMark_;
+  taken_.resize(members_.size());  // every member of a closure is one
   const auto take = [&](std::uint32_t id) {
-    if (!closures_.holds(id) || members_[id].mark == taken) return;
-    members_[id].mark = taken;
+    if (!closures_.holds(id) || taken_[id] == taken) return;
+    taken_[id] = taken;
     closureIds_.push_back(id);
   };
   // By index: the reading appends to the same vector.
@@ -203,6 +207,7 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
   ++firstSeenChanges_;
+  if (heldOrdinal_ + 1 >= firstSeen_.size()) heldKnown_ = false;
   if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
@@ -226,6 +231,7 @@ std::uint32_t PathIndex::nextMark() {
   if (++mark_ == 0) {
     for (Member& member : members_) member.mark = 0;
     mark_ = 1;
+    heldKnown_ = false;
   }
   return mark_;
 }
@@ -258,7 +264,6 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   }
   work_ += required.size();
   const std::size_t shortest = found.shortest;
-  heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
   // one after another, as long as reading those closures would cost less
@@ -336,9 +341,11 @@ PathIndex::Required PathIndex::moveRequired(const BranchLink& last) {
       if (change.inserted) {
         addMember(change.id);
         members_[change.id].required = stamp_;
+        holdRequired(change.id);
         counts_.insert(change.index, members_[change.id].count(seen));
       } else {
         members_[change.id].required = 0;
+        dropRequired(change.id);
         counts_.erase(change.index);
       }
     }
@@ -349,38 +356,67 @@ PathIndex::Required PathIndex::moveRequired(const BranchLink& last) {
   return Required{counts_.at(shortest) == 0 ? shortest : kNoIndex, shortest};
 }
 
-// A new stamp unmarks the members required before.
+// A new stamp unmarks the members required before, and so the count of
+// those held.
 void PathIndex::nextStamp() {
+  heldKnown_ = false;
   if (++stamp_ == 0) {
     for (Member& member : members_) member.required = 0;
     stamp_ = 1;
   }
 }
 
+// A member that becomes required is held when the closure at heldOrdinal_
+// holds it: when a run of its list holds that ordinal.
+void PathIndex::holdRequired(std::uint32_t id) {
+  if (!heldKnown_) return;
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  const std::span<const Run> runs = inClosure_.runs(id);
+  const std::size_t found = seek(runs, 0, heldOrdinal_, seen);
+  const bool holds = found < runs.size() && runs[found].begin <= heldOrdinal_;
+  members_[id].mark = holds ? heldMark_ : 0;
+  if (holds) ++held_;
+}
+
+void PathIndex::dropRequired(std::uint32_t id) {
+  if (!heldKnown_ || members_[id].mark != heldMark_) return;
+  members_[id].mark = 0;
+  --held_;
+}
+
 // Closure members and required members are each distinct, so the closure
 // holds them all when it holds as many of them as there are.
 // Nor does it when the required members held by the closure found last,
-// and all the members that the closures since then gain, are too few: a
-// candidate that lacks many is passed over without reading its changes.
+// and all the changes between that closure and the candidate's, are too
+// few: a candidate that lacks many is passed over without reading them.
 bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
   const std::size_t size = closureSize(ordinal);
   work_ += 1 + size / kReadsPerSeek;
   const std::size_t required = required_.required().size();
   if (size < required) return false;
-  if (heldKnown_ && heldOrdinal_ <= ordinal && held_ + (changesAfter(ordinal) - changesAfter(heldOrdinal_)) < required)
-    return false;
+  if (heldKnown_) {
+    const std::size_t between = ordinal < heldOrdinal_ ? changesAfter(heldOrdinal_) - changesAfter(ordinal)
+                                                       : changesAfter(ordinal) - changesAfter(heldOrdinal_);
+    if (held_ + between < required) return false;
+  }
   return requiredHeld(ordinal) == required;
 }
 
 // The number of required members that the closure of the first-seen node
 // `ordinal` holds: from the latest snapshot, or from the node found last
-// when that is before it and reads fewer members, through the changes.
+// when that reads fewer members, through the changes between, forward or
+// back.
 std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const std::uint32_t index = firstSeen_[ordinal].snapshot;
   const Snapshot& snapshot = snapshots_[index];
   const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
-  const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
-                      changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
+  const std::size_t fromSnapshot = end - snapshot.begin + (changesAfter(ordinal) - changesAfter(snapshot.ordinal));
+  if (heldKnown_ && ordinal < heldOrdinal_ && changesAfter(heldOrdinal_) - changesAfter(ordinal) <= fromSnapshot) {
+    stepHeldBackTo(ordinal);
+    return held_;
+  }
+  const bool stepOn =
+      heldKnown_ && heldOrdinal_ <= ordinal && changesAfter(ordinal) - changesAfter(heldOrdinal_) <= fromSnapshot;
   if (!stepOn) {
     heldMark_ = nextMark();
     held_ = 0;
@@ -417,6 +453,31 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
     } else {
       member.mark = 0;
       --held;
+    }
+  }
+  held_ = held;
+  heldOrdinal_ = ordinal;
+}
+
+// The same for a node `ordinal` before heldOrdinal_: the changes between
+// undone, the latest first.
+void PathIndex::stepHeldBackTo(std::uint32_t ordinal) {
+  const std::uint32_t stamp = stamp_;
+  const std::uint32_t mark = heldMark_;
+  const std::uint32_t* const changes = changes_.data();
+  Member* const members = members_.data();
+  const std::size_t begin = changesAfter(ordinal);
+  std::size_t held = held_;
+  for (std::size_t i = changesAfter(heldOrdinal_); i > begin; --i) {
+    const std::uint32_t change = changes[i - 1];
+    Member& member = members[change & ~kDropped];
+    if (member.required != stamp) continue;
+    if ((change & kDropped) == 0) {
+      member.mark = 0;
+      --held;
+    } else {
+      member.mark = mark;
+      ++held;
     }
   }
   held_ = held;

@@ -135,6 +135,9 @@ class PathIndex {
   bool closureHoldsRequired(std::uint32_t ordinal);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
+  void stepHeldBackTo(std::uint32_t ordinal);
+  void holdRequired(std::uint32_t id);
+  void dropRequired(std::uint32_t id);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
@@ -164,8 +167,7 @@ class PathIndex {
     std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
     std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
     std::uint32_t required = 0;                // stamp_ for a member of required_
-    // mark_: taken into the snapshot being made, or, for a required member,
-    // held by the closure at heldOrdinal_.
+    // heldMark_ for a required member that the closure at heldOrdinal_ holds.
     std::uint32_t mark = 0;
     std::uint32_t count(std::uint32_t seen) const {
       return closed + (openBegin == RunLists::kOpen ? 0 : seen - openBegin);
@@ -173,6 +175,9 @@ class PathIndex {
   };
   std::vector<Member> members_;
   std::uint32_t mark_ = 0;
+  // By formula id: takenMark_ when taken into the snapshot being made.
+  std::vector<std::uint32_t> taken_;
+  std::uint32_t takenMark_ = 0;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
   PositionLists selected_;         // formula id -> positions
@@ -187,8 +192,10 @@ class PathIndex {
   void nextStamp();
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   // The required members that the closure of a first-seen node holds, found
-  // last in the current look-up (their number, and each marked with
-  // heldMark_): the next candidate is often the next node.
+  // last (their number, and each marked with heldMark_): the next candidate
+  // is often the next node, and the first candidate of the next look-up,
+  // whose required members differ by a few, often the same node. Kept while
+  // the node stays and the required members are changed in place.
   std::uint32_t heldMark_ = 0;
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
