@@ -22,19 +22,35 @@ using Run = RunLists::Run;
 std::uint32_t endOf(const Run& run, std::uint32_t seen) { return std::min(run.end, seen); }
 
 // The first run at or after `from` that ends after `target`, so the first
-// ordinal that the runs hold from `target` on is in it: doubling steps, then
-// a binary search, so a seek costs the logarithm of the distance it moves.
+// ordinal that the runs hold from `target` on is in it: doubling steps from
+// the nearer end, by ordinals, then a binary search, so a seek costs the
+// logarithm of the distance to that end. A list sought for the first time
+// in a look-up is sought from its start, while the candidates are most
+// often among the latest nodes.
 std::size_t seek(std::span<const Run> runs, std::size_t from, std::uint32_t target, std::uint32_t seen) {
   const auto before = [&](std::size_t i) { return endOf(runs[i], seen) <= target; };
   if (from >= runs.size() || !before(from)) return from;
-  std::size_t below = from;  // before(below)
-  std::size_t step = 1;
-  while (below + step < runs.size() && before(below + step)) {
-    below += step;
-    step *= 2;
+  std::size_t below;  // before(below)
+  std::size_t above;  // !before(above), or the end
+  if (target - runs[from].begin <= runs.back().begin - std::min(target, runs.back().begin)) {
+    below = from;
+    std::size_t step = 1;
+    while (below + step < runs.size() && before(below + step)) {
+      below += step;
+      step *= 2;
+    }
+    above = std::min(below + step, runs.size());
+  } else {
+    above = runs.size();
+    std::size_t step = 1;
+    while (above - from > step && !before(above - step)) {
+      above -= step;
+      step *= 2;
+    }
+    below = above - from > step ? above - step : from;
   }
   std::size_t low = below + 1;
-  std::size_t high = std::min(below + step, runs.size());
+  std::size_t high = above;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
     if (before(middle)) {

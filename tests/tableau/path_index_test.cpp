@@ -244,6 +244,28 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   EXPECT_GT(covered, 100);
 }
 
+// Letters that come and go each at its own pace, now and then out of turn,
+// so that their lists hold many short runs: the lists take turns early, and
+// each is sought, from its start or from where it stopped, to a candidate
+// near or far, among the first nodes or the latest.
+TEST(PathIndex, ListsOfManyRunsFindAndCountAsThePlainTermsDo) {
+  std::mt19937 rng(20261219);
+  const std::vector<Prop> pool = letters('a', 'x');
+  for (int trial = 0; trial < 3; ++trial) {
+    std::vector<PropSet> sets;
+    for (std::size_t n = 0; n < 400; ++n) {
+      std::vector<Prop> members;
+      for (std::size_t i = 0; i < pool.size(); ++i)
+        if (((n / (i % 7 + 1)) % 2 == 0) != (rng() % 8 == 0)) members.push_back(pool[i]);
+      sets.push_back(fromList(members));
+    }
+    PathIndex index;
+    ClosureMasks masks;
+    for (const Branch& b : shuffledBranches(rng, sets))
+      ASSERT_TRUE(looksUpAsPlain(index, b, plainLookup(b, masks))) << "trial " << trial;
+  }
+}
+
 // A depth-first walk looks a node up right after its parent or a sibling,
 // whose set is most often the node's or a member or two off it: the look-up
 // carries what it found over, whether the first-seen nodes before it are the
