@@ -287,17 +287,17 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   // apart); then the lists take turns.
   const std::span<const Run> candidates = inClosure_.runs(required[shortest]);
   const std::size_t budget = kReadsPerSeek * required.size();
-  std::size_t run = 0;
-  std::uint32_t ordinal = candidates.front().begin;
-  for (std::size_t read = 0; read < budget;) {
-    read += closureSize(ordinal);
-    if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
-      return firstSeen_[ordinal].position;
-    if (++ordinal < endOf(candidates[run], seen)) continue;
-    if (++run == candidates.size()) return kNone;
-    ordinal = candidates[run].begin;
+  std::size_t read = 0;
+  for (std::size_t run = 0; run < candidates.size(); ++run) {
+    const std::uint32_t end = endOf(candidates[run], seen);
+    for (std::uint32_t ordinal = candidates[run].begin; ordinal < end; ++ordinal) {
+      if (read >= budget) return firstCovering(last, shortest, run, ordinal);
+      read += closureSize(ordinal);
+      if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
+        return firstSeen_[ordinal].position;
+    }
   }
-  return firstCovering(last, shortest, run, ordinal);
+  return kNone;
 }
 
 // Moves the required members to those of `formulas`, marking them, with the
