@@ -78,9 +78,14 @@ void PathIndex::follow(const Branch& branch, const std::vector<Prop>* added) {
   while (path_.size() > keep) pop();
   for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) push(**it);
   top_ = last.parent;
+  // A growth told is kept for the push of its node, which a later branch
+  // through it makes; one told for another branch is let go, so that the
+  // index holds no branch but the one it follows.
   if (added != nullptr && last.parent) {
     toldBranch_ = branch;
     toldAdded_.assign(added->begin(), added->end());
+  } else if (toldBranch_ && &toldBranch_->lastLink() != &last) {
+    toldBranch_.reset();
   }
 }
 
