@@ -292,16 +292,28 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   // apart); then the lists take turns.
   const std::span<const Run> candidates = inClosure_.runs(required[shortest]);
   const std::size_t budget = kReadsPerSeek * required.size();
+  // A unit per candidate and per few dozen members of its closure, whether
+  // or not it is read in full; counted here, in one sum, and added to the
+  // work before anything else counts.
   std::size_t read = 0;
+  std::uint64_t work = 0;
   for (std::size_t run = 0; run < candidates.size(); ++run) {
     const std::uint32_t end = endOf(candidates[run], seen);
     for (std::uint32_t ordinal = candidates[run].begin; ordinal < end; ++ordinal) {
-      if (read >= budget) return firstCovering(last, shortest, run, ordinal);
-      read += closureSize(ordinal);
-      if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
-        return firstSeen_[ordinal].position;
+      if (read >= budget) {
+        work_ += work;
+        return firstCovering(last, shortest, run, ordinal);
+      }
+      const std::size_t size = closureSize(ordinal);
+      read += size;
+      work += 1 + size / kReadsPerSeek;
+      if (!closureHoldsRequired(ordinal, size)) continue;
+      work_ += work;
+      work = 0;
+      if (coversLast(firstSeen_[ordinal].position, last)) return firstSeen_[ordinal].position;
     }
   }
+  work_ += work;
   return kNone;
 }
 
@@ -410,9 +422,7 @@ void PathIndex::dropRequired(std::uint32_t id) {
 // Nor does it when the required members held by the closure found last,
 // and all the changes between that closure and the candidate's, are too
 // few: a candidate that lacks many is passed over without reading them.
-bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
-  const std::size_t size = closureSize(ordinal);
-  work_ += 1 + size / kReadsPerSeek;
+bool PathIndex::closureHoldsRequired(std::uint32_t ordinal, std::size_t size) {
   const std::size_t required = required_.required().size();
   if (size < required) return false;
   if (heldKnown_) {

@@ -132,7 +132,9 @@ class PathIndex {
   std::size_t changesAfter(std::uint32_t ordinal) const {
     return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
   }
-  bool closureHoldsRequired(std::uint32_t ordinal);
+  // Whether the closure of the first-seen node `ordinal`, of `size` members,
+  // holds every required member.
+  bool closureHoldsRequired(std::uint32_t ordinal, std::size_t size);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
   void stepHeldBackTo(std::uint32_t ordinal);
