@@ -17,19 +17,33 @@ void ClosureMoves::forEachCounted(Prop p, Visit visit) {
   visit(unfolded.next);
 }
 
-void ClosureMoves::moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
+void ClosureMoves::moveTo(const PropSet& to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
+  setChanges(current_, to, lost_, gained_);
+  move(to, lost_, gained_, opened, closed);
+}
+
+void ClosureMoves::moveTo(const PropSet& to, const PropSet& from, std::span<const Prop> added,
+                          std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
+  if (!current_.same(from)) {
+    moveTo(to, opened, closed);
+    return;
+  }
+  move(to, {}, added, opened, closed);
+}
+
+void ClosureMoves::move(const PropSet& to, std::span<const Prop> lost, std::span<const Prop> gained,
+                        std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
   opened.clear();
   closed.clear();
   // A formula lost here was counted in the closure moved from, so one
   // gained here was not lost: each change is final. The gains are counted
   // first, the losses after them.
-  setChanges(current_, to, lost_, gained_);
-  for (Prop p : gained_)
+  for (Prop p : gained)
     forEachCounted(p, [&](std::uint32_t id) {
       if (countOf(id)++ == 0) opened.push_back(id);
     });
   current_ = to;
-  for (Prop p : lost_)
+  for (Prop p : lost)
     forEachCounted(p, [&](std::uint32_t id) {
       if (--counts_[id] == 0) closed.push_back(id);
     });
@@ -51,7 +65,7 @@ CoveringNeed coveringNeedOf(Prop member) {
   return CoveringNeed::Held;
 }
 
-bool RequiredMoves::isRequired(Prop p, CoveringNeed need, PropSet in) {
+bool RequiredMoves::isRequired(Prop p, CoveringNeed need, const PropSet& in) {
   switch (need) {
     case CoveringNeed::Held:
       return true;
@@ -81,7 +95,7 @@ void RequiredMoves::erase(Prop p, std::size_t at) {
 
 // The members and eventualities listed are left to the next move that
 // changes the list in place, which is most often never for small sets.
-void RequiredMoves::remake(PropSet later) {
+void RequiredMoves::remake(const PropSet& later) {
   remade_ = true;
   listed_ = false;
   ids_.clear();
@@ -107,7 +121,7 @@ void RequiredMoves::list() {
   }
 }
 
-void RequiredMoves::gain(Prop p, PropSet later) {
+void RequiredMoves::gain(Prop p, const PropSet& later) {
   const CoveringNeed need = coveringNeedOf(p);
   if (need == CoveringNeed::Undecided) ++undecided_;
   if (need == CoveringNeed::HeldUnlessFulfilled) eventualities_.push_back(p);
@@ -123,7 +137,13 @@ void RequiredMoves::lose(Prop p) {
   if (at < members_.size() && members_[at].same(p)) erase(p, at);
 }
 
-void RequiredMoves::moveTo(PropSet later) {
+void RequiredMoves::moveTo(const PropSet& later) { move(later, nullptr); }
+
+void RequiredMoves::moveTo(const PropSet& later, const PropSet& from, std::span<const Prop> added) {
+  move(later, current_.same(from) ? &added : nullptr);
+}
+
+void RequiredMoves::move(const PropSet& later, const std::span<const Prop>* added) {
   remade_ = false;
   changes_.clear();
   previous_ = std::exchange(current_, later);
@@ -131,22 +151,30 @@ void RequiredMoves::moveTo(PropSet later) {
     remake(later);
     return;
   }
-  setChanges(previous_, later, lost_, gained_);
+  std::span<const Prop> lost;
+  std::span<const Prop> gained;
+  if (added != nullptr) {
+    gained = *added;
+  } else {
+    setChanges(previous_, later, lost_, gained_);
+    lost = lost_;
+    gained = gained_;
+  }
   // Past a few changes, each of which moves the list, it is made anew.
   constexpr std::size_t kFewChanges = 16;
-  if (lost_.size() + gained_.size() > kFewChanges) {
+  if (lost.size() + gained.size() > kFewChanges) {
     remake(later);
     return;
   }
   if (!listed_) list();
-  for (Prop p : lost_) lose(p);
+  for (Prop p : lost) lose(p);
   // An eventuality that both sets hold is spared as before unless its
   // fulfilment is a member that one of them holds and the other does not.
   const std::size_t shared = eventualities_.size();
-  for (Prop p : gained_) gain(p, later);
+  for (Prop p : gained) gain(p, later);
   const auto isChanged = [&](Prop f) {
     const auto isF = [f](Prop c) { return c.same(f); };
-    return std::any_of(gained_.begin(), gained_.end(), isF) || std::any_of(lost_.begin(), lost_.end(), isF);
+    return std::any_of(gained.begin(), gained.end(), isF) || std::any_of(lost.begin(), lost.end(), isF);
   };
   for (std::size_t i = 0; i < shared; ++i) {
     const Prop e = eventualities_[i];

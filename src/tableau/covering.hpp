@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "formula/prop_set.hpp"
@@ -21,7 +22,12 @@ class ClosureMoves {
   // Moves to closureG (to) from the closure moved to last (at first, that
   // of the empty set): `opened` gets the identities of the members it
   // gains, `closed` those it loses, each once, in no particular order.
-  void moveTo(PropSet to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed);
+  void moveTo(const PropSet& to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed);
+  // The same for a set `to` that holds every member of `from` and `added`
+  // besides: when the closure moved to last is that of `from`, the move
+  // reads `added` alone.
+  void moveTo(const PropSet& to, const PropSet& from, std::span<const Prop> added, std::vector<std::uint32_t>& opened,
+              std::vector<std::uint32_t>& closed);
   // Whether the closure moved to last holds the formula with identity `id`.
   bool holds(std::uint32_t id) const { return id < counts_.size() && counts_[id] != 0; }
 
@@ -38,6 +44,8 @@ class ClosureMoves {
   }
   template <class Visit>
   void forEachCounted(Prop p, Visit visit);
+  void move(const PropSet& to, std::span<const Prop> lost, std::span<const Prop> gained, std::vector<std::uint32_t>& opened,
+            std::vector<std::uint32_t>& closed);
 
   PropSet current_;
   std::vector<Unfolding> unfoldings_;  // by G-formula id, once found
@@ -77,7 +85,11 @@ class RequiredMoves {
 
   // Moves to the set `later` from the set moved to last (at first, the
   // empty set).
-  void moveTo(PropSet later);
+  void moveTo(const PropSet& later);
+  // The same for a set `later` that holds every member of `from` and
+  // `added` besides: when the set moved to last is `from`, the move reads
+  // `added` alone.
+  void moveTo(const PropSet& later, const PropSet& from, std::span<const Prop> added);
   // The identities of the members of the set, in its order, that stay in
   // dropfulfill (closureU (set, b)) whatever b is: every member except the
   // next-until clauses (closureU may replace them) and the Eventually and
@@ -97,13 +109,15 @@ class RequiredMoves {
   const std::vector<Change>& changes() const { return changes_; }
 
  private:
-  static bool isRequired(Prop p, CoveringNeed need, PropSet in);
+  static bool isRequired(Prop p, CoveringNeed need, const PropSet& in);
+  // `added`: the members gained, none lost, when known.
+  void move(const PropSet& later, const std::span<const Prop>* added);
   std::size_t place(Prop p) const;  // where p is or would be in the list
   void insert(Prop p, std::size_t at);
   void erase(Prop p, std::size_t at);
-  void remake(PropSet later);
+  void remake(const PropSet& later);
   void list();
-  void gain(Prop p, PropSet later);
+  void gain(Prop p, const PropSet& later);
   void lose(Prop p);
 
   PropSet current_;

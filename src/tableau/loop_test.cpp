@@ -24,11 +24,11 @@ PathIndex& pathIndex() {
 // The earliest node before the last whose formulas cover the last node's,
 // kept in the last link: the search asks again for siblings it does not
 // expand.
-const BranchLink* earliestCovering(const Branch& branch) {
+const BranchLink* earliestCovering(const Branch& branch, const std::vector<Prop>* added = nullptr) {
   const BranchLink& last = branch.lastLink();
   if (!last.earliestCoveringKnown) {
     PathIndex& index = pathIndex();
-    index.follow(branch);
+    index.follow(branch, added);
     last.earliestCovering = index.earliestCovering(last);
     last.earliestCoveringKnown = true;
   }
@@ -79,23 +79,10 @@ bool fulfilledAlongBranch(PathIndex& index, const std::vector<Prop>& pending, co
   return true;
 }
 
-}  // namespace
-
-std::uint64_t loopTestWork() { return pathIndex().work(); }
-
-std::optional<std::size_t> earliestCoveringPosition(const Branch& branch) {
-  const BranchLink* start = earliestCovering(branch);
-  if (start == nullptr) return std::nullopt;
-  return start->position;
-}
-
-bool isCycling(const Branch& branch) {
-  return null(branch.lastLink().formulas) || loops(branch, branch.last());
-}
-
-bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*/) {
+// Whether the loop from `start`, the earliest node that covers the branch's
+// last, passes a temporal step and fulfils its pending eventualities.
+bool loopsFrom(const Branch& branch, const BranchLink* start) {
   const BranchLink& last = branch.lastLink();
-  const BranchLink* start = earliestCovering(branch);
   // The loop must pass through a node made by the temporal step.
   if (start == nullptr || last.lastStateStart <= start->position) return false;
 
@@ -118,6 +105,24 @@ bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*
   const bool fulfilled = std::all_of(pending.begin(), pending.end(), [&](Prop e) { return truth.fulfills(e); });
   index.addWork(truth.work());
   return fulfilled;
+}
+
+}  // namespace
+
+std::uint64_t loopTestWork() { return pathIndex().work(); }
+
+std::optional<std::size_t> earliestCoveringPosition(const Branch& branch) {
+  const BranchLink* start = earliestCovering(branch);
+  if (start == nullptr) return std::nullopt;
+  return start->position;
+}
+
+bool isCycling(const Branch& branch, const std::vector<Prop>* added) {
+  return null(branch.lastLink().formulas) || loopsFrom(branch, earliestCovering(branch, added));
+}
+
+bool loops(const Branch& branch, const TableauNode& /*n: the branch's last node*/) {
+  return loopsFrom(branch, earliestCovering(branch));
 }
 
 }  // namespace kelm

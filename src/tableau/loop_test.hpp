@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tableau/tableau.hpp"
 
 namespace kelm {
 
-// The last node holds no formulas, or `loops` holds for it.
-bool isCycling(const Branch& branch);
+// The last node holds no formulas, or `loops` holds for it. `added`, when
+// known, is what the last node's formulas add to its parent's, all of which
+// they hold, in ascending order: the loop test then reads those alone where
+// it would compare the two sets.
+bool isCycling(const Branch& branch, const std::vector<Prop>* added = nullptr);
 // The loop from the earliest node covering n passes a temporal step and
 // fulfils its pending eventualities.
 bool loops(const Branch& branch, const TableauNode& n);

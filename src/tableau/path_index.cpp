@@ -22,19 +22,35 @@ using Run = RunLists::Run;
 std::uint32_t endOf(const Run& run, std::uint32_t seen) { return std::min(run.end, seen); }
 
 // The first run at or after `from` that ends after `target`, so the first
-// ordinal that the runs hold from `target` on is in it: doubling steps, then
-// a binary search, so a seek costs the logarithm of the distance it moves.
+// ordinal that the runs hold from `target` on is in it: doubling steps from
+// the nearer end, by ordinals, then a binary search, so a seek costs the
+// logarithm of the distance to that end. A list sought for the first time
+// in a look-up is sought from its start, while the candidates are most
+// often among the latest nodes.
 std::size_t seek(std::span<const Run> runs, std::size_t from, std::uint32_t target, std::uint32_t seen) {
   const auto before = [&](std::size_t i) { return endOf(runs[i], seen) <= target; };
   if (from >= runs.size() || !before(from)) return from;
-  std::size_t below = from;  // before(below)
-  std::size_t step = 1;
-  while (below + step < runs.size() && before(below + step)) {
-    below += step;
-    step *= 2;
+  std::size_t below;  // before(below)
+  std::size_t above;  // !before(above), or the end
+  if (target - runs[from].begin <= runs.back().begin - std::min(target, runs.back().begin)) {
+    below = from;
+    std::size_t step = 1;
+    while (below + step < runs.size() && before(below + step)) {
+      below += step;
+      step *= 2;
+    }
+    above = std::min(below + step, runs.size());
+  } else {
+    above = runs.size();
+    std::size_t step = 1;
+    while (above - from > step && !before(above - step)) {
+      above -= step;
+      step *= 2;
+    }
+    below = above - from > step ? above - step : from;
   }
   std::size_t low = below + 1;
-  std::size_t high = std::min(below + step, runs.size());
+  std::size_t high = above;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
     if (before(middle)) {
@@ -48,7 +64,7 @@ std::size_t seek(std::span<const Run> runs, std::size_t from, std::uint32_t targ
 
 }  // namespace
 
-void PathIndex::follow(const Branch& branch) {
+void PathIndex::follow(const Branch& branch, const std::vector<Prop>* added) {
   const BranchLink& last = branch.lastLink();
   missing_.clear();
   const BranchLink* shared = last.parent.get();
@@ -62,6 +78,15 @@ void PathIndex::follow(const Branch& branch) {
   while (path_.size() > keep) pop();
   for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) push(**it);
   top_ = last.parent;
+  // A growth told is kept for the push of its node, which a later branch
+  // through it makes; one told for another branch is let go, so that the
+  // index holds no branch but the one it follows.
+  if (added != nullptr && last.parent) {
+    toldBranch_ = branch;
+    toldAdded_.assign(added->begin(), added->end());
+  } else if (toldBranch_ && &toldBranch_->lastLink() != &last) {
+    toldBranch_.reset();
+  }
 }
 
 void PathIndex::push(const BranchLink& link) {
@@ -71,7 +96,7 @@ void PathIndex::push(const BranchLink& link) {
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
-    addFirstSeen(position, link.formulas);
+    addFirstSeen(position, link);
     work_ += firstSeen_.back().closureSize;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
@@ -146,10 +171,14 @@ std::optional<std::size_t> PathIndex::firstHolding(Prop f, std::size_t from) {
 // it: the members it gains open a run at its ordinal, those it loses close
 // theirs; both are kept for the pop, and for finding the closure from the
 // latest snapshot.
-void PathIndex::addFirstSeen(std::uint32_t position, PropSet formulas) {
+void PathIndex::addFirstSeen(std::uint32_t position, const BranchLink& link) {
   const auto ordinal = static_cast<std::uint32_t>(firstSeen_.size());
   ++firstSeenChanges_;
-  closures_.moveTo(formulas, opened_, closed_);
+  if (isTold(link)) {
+    closures_.moveTo(link.formulas, link.parent->formulas, toldAdded_, opened_, closed_);
+  } else {
+    closures_.moveTo(link.formulas, opened_, closed_);
+  }
   const std::uint32_t previousSize = firstSeen_.empty() ? 0 : firstSeen_.back().closureSize;
   FirstSeen entry{position, static_cast<std::uint32_t>(changes_.size()), 0,
                   static_cast<std::uint32_t>(previousSize + opened_.size() - closed_.size()), 0};
@@ -179,11 +208,15 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
   const std::size_t begin = closureIds_.size();
   const std::size_t previousBegin = snapshots_.empty() ? begin : snapshots_.back().begin;
   const std::size_t changesBegin = snapshots_.empty() ? 0 : snapshots_.back().changesEnd;
-  const std::uint32_t taken = nextMark();
-  heldKnown_ = false;  // the marks of the members held are overwritten
+  if (++takenMark_ == 0) {
+    std::fill(taken_.begin(), taken_.end(), 0);
+    takenMark_ = 1;
+  }
+  const std::uint32_t taken = takenMark_;
+  taken_.resize(members_.size());  // every member of a closure is one
   const auto take = [&](std::uint32_t id) {
-    if (!closures_.holds(id) || members_[id].mark == taken) return;
-    members_[id].mark = taken;
+    if (!closures_.holds(id) || taken_[id] == taken) return;
+    taken_[id] = taken;
     closureIds_.push_back(id);
   };
   // By index: the reading appends to the same vector.
@@ -195,6 +228,7 @@ void PathIndex::addSnapshot(std::uint32_t ordinal) {
 void PathIndex::dropFirstSeen() {
   const FirstSeen entry = firstSeen_.back();
   ++firstSeenChanges_;
+  if (heldOrdinal_ + 1 >= firstSeen_.size()) heldKnown_ = false;
   if (snapshots_.back().ordinal == firstSeen_.size() - 1) {
     closureIds_.resize(snapshots_.back().begin);
     snapshots_.pop_back();
@@ -218,6 +252,7 @@ std::uint32_t PathIndex::nextMark() {
   if (++mark_ == 0) {
     for (Member& member : members_) member.mark = 0;
     mark_ = 1;
+    heldKnown_ = false;
   }
   return mark_;
 }
@@ -234,7 +269,7 @@ const BranchLink* PathIndex::earliestCovering(const BranchLink& last) {
 }
 
 std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
-  const Required found = moveRequired(last.formulas);
+  const Required found = moveRequired(last);
   const std::vector<std::uint32_t>& required = required_.required();
   if (required.empty()) {
     for (const FirstSeen& node : firstSeen_) {
@@ -250,7 +285,6 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   }
   work_ += required.size();
   const std::size_t shortest = found.shortest;
-  heldKnown_ = false;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
   // The candidates of the shortest list are tested against their closures,
   // one after another, as long as reading those closures would cost less
@@ -258,17 +292,29 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
   // apart); then the lists take turns.
   const std::span<const Run> candidates = inClosure_.runs(required[shortest]);
   const std::size_t budget = kReadsPerSeek * required.size();
-  std::size_t run = 0;
-  std::uint32_t ordinal = candidates.front().begin;
-  for (std::size_t read = 0; read < budget;) {
-    read += closureSize(ordinal);
-    if (closureHoldsRequired(ordinal) && coversLast(firstSeen_[ordinal].position, last))
-      return firstSeen_[ordinal].position;
-    if (++ordinal < endOf(candidates[run], seen)) continue;
-    if (++run == candidates.size()) return kNone;
-    ordinal = candidates[run].begin;
+  // A unit per candidate and per few dozen members of its closure, whether
+  // or not it is read in full; counted here, in one sum, and added to the
+  // work before anything else counts.
+  std::size_t read = 0;
+  std::uint64_t work = 0;
+  for (std::size_t run = 0; run < candidates.size(); ++run) {
+    const std::uint32_t end = endOf(candidates[run], seen);
+    for (std::uint32_t ordinal = candidates[run].begin; ordinal < end; ++ordinal) {
+      if (read >= budget) {
+        work_ += work;
+        return firstCovering(last, shortest, run, ordinal);
+      }
+      const std::size_t size = closureSize(ordinal);
+      read += size;
+      work += 1 + size / kReadsPerSeek;
+      if (!closureHoldsRequired(ordinal, size)) continue;
+      work_ += work;
+      work = 0;
+      if (coversLast(firstSeen_[ordinal].position, last)) return firstSeen_[ordinal].position;
+    }
   }
-  return firstCovering(last, shortest, run, ordinal);
+  work_ += work;
+  return kNone;
 }
 
 // Moves the required members to those of `formulas`, marking them, with the
@@ -278,10 +324,15 @@ std::uint32_t PathIndex::earliestCoveringPosition(const BranchLink& last) {
 // has come or gone. When the only one to come has the set looked up last,
 // its closure holds every member required then, so each is held by one
 // closure more; after any other change, every count is read again.
-PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
+PathIndex::Required PathIndex::moveRequired(const BranchLink& last) {
+  const PropSet& formulas = last.formulas;
   const LookUp& before = lastLookUp_;
   const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
-  required_.moveTo(formulas);
+  if (isTold(last)) {
+    required_.moveTo(formulas, last.parent->formulas, toldAdded_);
+  } else {
+    required_.moveTo(formulas);
+  }
   const std::vector<std::uint32_t>& required = required_.required();
   if (required_.remade() && formulas.size() <= RequiredMoves::kSmall) {
     // Read once, up to the first member that no closure holds, where the
@@ -323,9 +374,11 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
       if (change.inserted) {
         addMember(change.id);
         members_[change.id].required = stamp_;
+        holdRequired(change.id);
         counts_.insert(change.index, members_[change.id].count(seen));
       } else {
         members_[change.id].required = 0;
+        dropRequired(change.id);
         counts_.erase(change.index);
       }
     }
@@ -336,38 +389,65 @@ PathIndex::Required PathIndex::moveRequired(PropSet formulas) {
   return Required{counts_.at(shortest) == 0 ? shortest : kNoIndex, shortest};
 }
 
-// A new stamp unmarks the members required before.
+// A new stamp unmarks the members required before, and so the count of
+// those held.
 void PathIndex::nextStamp() {
+  heldKnown_ = false;
   if (++stamp_ == 0) {
     for (Member& member : members_) member.required = 0;
     stamp_ = 1;
   }
 }
 
+// A member that becomes required is held when the closure at heldOrdinal_
+// holds it: when a run of its list holds that ordinal.
+void PathIndex::holdRequired(std::uint32_t id) {
+  if (!heldKnown_) return;
+  const auto seen = static_cast<std::uint32_t>(firstSeen_.size());
+  const std::span<const Run> runs = inClosure_.runs(id);
+  const std::size_t found = seek(runs, 0, heldOrdinal_, seen);
+  const bool holds = found < runs.size() && runs[found].begin <= heldOrdinal_;
+  members_[id].mark = holds ? heldMark_ : 0;
+  if (holds) ++held_;
+}
+
+void PathIndex::dropRequired(std::uint32_t id) {
+  if (!heldKnown_ || members_[id].mark != heldMark_) return;
+  members_[id].mark = 0;
+  --held_;
+}
+
 // Closure members and required members are each distinct, so the closure
 // holds them all when it holds as many of them as there are.
 // Nor does it when the required members held by the closure found last,
-// and all the members that the closures since then gain, are too few: a
-// candidate that lacks many is passed over without reading its changes.
-bool PathIndex::closureHoldsRequired(std::uint32_t ordinal) {
-  const std::size_t size = closureSize(ordinal);
-  work_ += 1 + size / kReadsPerSeek;
+// and all the changes between that closure and the candidate's, are too
+// few: a candidate that lacks many is passed over without reading them.
+bool PathIndex::closureHoldsRequired(std::uint32_t ordinal, std::size_t size) {
   const std::size_t required = required_.required().size();
   if (size < required) return false;
-  if (heldKnown_ && heldOrdinal_ <= ordinal && held_ + (changesAfter(ordinal) - changesAfter(heldOrdinal_)) < required)
-    return false;
+  if (heldKnown_) {
+    const std::size_t between = ordinal < heldOrdinal_ ? changesAfter(heldOrdinal_) - changesAfter(ordinal)
+                                                       : changesAfter(ordinal) - changesAfter(heldOrdinal_);
+    if (held_ + between < required) return false;
+  }
   return requiredHeld(ordinal) == required;
 }
 
 // The number of required members that the closure of the first-seen node
 // `ordinal` holds: from the latest snapshot, or from the node found last
-// when that is before it and reads fewer members, through the changes.
+// when that reads fewer members, through the changes between, forward or
+// back.
 std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const std::uint32_t index = firstSeen_[ordinal].snapshot;
   const Snapshot& snapshot = snapshots_[index];
   const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
-  const bool stepOn = heldKnown_ && heldOrdinal_ <= ordinal &&
-                      changesAfter(snapshot.ordinal) <= end - snapshot.begin + changesAfter(heldOrdinal_);
+  const std::size_t fromSnapshot = end - snapshot.begin + (changesAfter(ordinal) - changesAfter(snapshot.ordinal));
+  if (heldKnown_ && ordinal < heldOrdinal_ && changesAfter(heldOrdinal_) - changesAfter(ordinal) <= fromSnapshot) {
+    stepHeldBackTo(ordinal);
+    return held_;
+  }
+  const bool stepOn =
+      heldKnown_ && heldOrdinal_ <= ordinal && changesAfter(ordinal) - changesAfter(heldOrdinal_) <= fromSnapshot;
   if (!stepOn) {
     heldMark_ = nextMark();
     held_ = 0;
@@ -404,6 +484,31 @@ void PathIndex::stepHeldTo(std::uint32_t ordinal) {
     } else {
       member.mark = 0;
       --held;
+    }
+  }
+  held_ = held;
+  heldOrdinal_ = ordinal;
+}
+
+// The same for a node `ordinal` before heldOrdinal_: the changes between
+// undone, the latest first.
+void PathIndex::stepHeldBackTo(std::uint32_t ordinal) {
+  const std::uint32_t stamp = stamp_;
+  const std::uint32_t mark = heldMark_;
+  const std::uint32_t* const changes = changes_.data();
+  Member* const members = members_.data();
+  const std::size_t begin = changesAfter(ordinal);
+  std::size_t held = held_;
+  for (std::size_t i = changesAfter(heldOrdinal_); i > begin; --i) {
+    const std::uint32_t change = changes[i - 1];
+    Member& member = members[change & ~kDropped];
+    if (member.required != stamp) continue;
+    if ((change & kDropped) == 0) {
+      member.mark = 0;
+      --held;
+    } else {
+      member.mark = mark;
+      ++held;
     }
   }
   held_ = held;

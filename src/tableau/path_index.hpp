@@ -38,7 +38,11 @@ namespace kelm {
 class PathIndex {
  public:
   // Makes the index hold the nodes of `branch` before its last node.
-  void follow(const Branch& branch);
+  // `added`, when known, is what the formulas of the branch's last node add
+  // to its parent's, all of which they hold, in ascending order: the look-up
+  // of that node, and its addition when a later branch passes through it,
+  // then read those members where they would compare the two sets.
+  void follow(const Branch& branch, const std::vector<Prop>* added = nullptr);
 
   // The earliest node before the last of the branch followed that covers the
   // last node, or null; `last` is that branch's last node.
@@ -109,7 +113,7 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
-  void addFirstSeen(std::uint32_t position, PropSet formulas);
+  void addFirstSeen(std::uint32_t position, const BranchLink& link);
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();
   std::uint32_t earliestCoveringPosition(const BranchLink& last);
@@ -122,15 +126,20 @@ class PathIndex {
     std::size_t shortest;     // the first of those that the fewest closures hold
   };
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
-  Required moveRequired(PropSet formulas);
+  Required moveRequired(const BranchLink& last);
   std::size_t closureSize(std::uint32_t ordinal) const { return firstSeen_[ordinal].closureSize; }
   // Where the closure changes of the first-seen nodes after `ordinal` begin.
   std::size_t changesAfter(std::uint32_t ordinal) const {
     return ordinal + 1 < firstSeen_.size() ? firstSeen_[ordinal + 1].changesBegin : changes_.size();
   }
-  bool closureHoldsRequired(std::uint32_t ordinal);
+  // Whether the closure of the first-seen node `ordinal`, of `size` members,
+  // holds every required member.
+  bool closureHoldsRequired(std::uint32_t ordinal, std::size_t size);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
+  void stepHeldBackTo(std::uint32_t ordinal);
+  void holdRequired(std::uint32_t id);
+  void dropRequired(std::uint32_t id);
   bool coversLast(std::uint32_t position, const BranchLink& last);
   std::uint32_t firstCovering(const BranchLink& last, std::size_t shortest, std::size_t firstRun, std::uint32_t from);
 
@@ -160,8 +169,7 @@ class PathIndex {
     std::uint32_t closed = 0;                  // the ordinals of its closed runs in inClosure_
     std::uint32_t openBegin = RunLists::kOpen;  // where its open run begins, if any
     std::uint32_t required = 0;                // stamp_ for a member of required_
-    // mark_: taken into the snapshot being made, or, for a required member,
-    // held by the closure at heldOrdinal_.
+    // heldMark_ for a required member that the closure at heldOrdinal_ holds.
     std::uint32_t mark = 0;
     std::uint32_t count(std::uint32_t seen) const {
       return closed + (openBegin == RunLists::kOpen ? 0 : seen - openBegin);
@@ -169,6 +177,9 @@ class PathIndex {
   };
   std::vector<Member> members_;
   std::uint32_t mark_ = 0;
+  // By formula id: takenMark_ when taken into the snapshot being made.
+  std::vector<std::uint32_t> taken_;
+  std::uint32_t takenMark_ = 0;
   DenseLists sets_;                // set id -> positions
   RunLists inClosure_;             // formula id -> ordinals of the first-seen nodes
   PositionLists selected_;         // formula id -> positions
@@ -183,8 +194,10 @@ class PathIndex {
   void nextStamp();
   std::vector<std::uint32_t> cursors_;  // by list of the first covering's: the run its last seek found
   // The required members that the closure of a first-seen node holds, found
-  // last in the current look-up (their number, and each marked with
-  // heldMark_): the next candidate is often the next node.
+  // last (their number, and each marked with heldMark_): the next candidate
+  // is often the next node, and the first candidate of the next look-up,
+  // whose required members differ by a few, often the same node. Kept while
+  // the node stays and the required members are changed in place.
   std::uint32_t heldMark_ = 0;
   std::uint32_t heldOrdinal_ = 0;
   std::size_t held_ = 0;
@@ -201,6 +214,11 @@ class PathIndex {
     std::uint64_t work = 0;
   };
   LookUp lastLookUp_;
+  // The growth told last, and the branch it was told with, held so that
+  // the address of its last node names no other node while it is kept.
+  std::optional<Branch> toldBranch_;
+  std::vector<Prop> toldAdded_;
+  bool isTold(const BranchLink& link) const { return toldBranch_ && &toldBranch_->lastLink() == &link; }
   std::uint64_t firstSeenChanges_ = 0;  // first-seen nodes added or dropped so far
   std::uint64_t work_ = 0;
 };

@@ -230,7 +230,7 @@ struct ModelSearcher::State {
       known.add(s, growth);
       return std::nullopt;
     }
-    if (isCycling(b)) {
+    if (isCycling(b, growth.added)) {
       result.model = b;
       return ModelSearch::Outcome::Model;
     }

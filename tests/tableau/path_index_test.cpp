@@ -10,6 +10,7 @@
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "fixtures.hpp"
@@ -41,14 +42,15 @@ struct Lookup {
 };
 
 // The closures of sets as masks, each formula a bit: the sets of a test draw
-// on a few dozen formulas.
+// on a few dozen formulas. The sets are held, so that their identities name
+// no other sets.
 class ClosureMasks {
  public:
   std::uint64_t of(PropSet formulas) {
-    const auto [known, added] = bySet_.try_emplace(formulas.id(), 0);
+    const auto [known, added] = bySet_.try_emplace(formulas.id(), formulas, 0);
     if (added)
-      for (Prop f : closureG(formulas)) known->second |= bit(f.id());
-    return known->second;
+      for (Prop f : closureG(formulas)) known->second.second |= bit(f.id());
+    return known->second.second;
   }
   std::uint64_t bit(std::uint32_t id) {
     const auto [known, added] = bitOf_.try_emplace(id, bitOf_.size());
@@ -57,7 +59,7 @@ class ClosureMasks {
   }
 
  private:
-  std::unordered_map<std::uint32_t, std::uint64_t> bySet_;
+  std::unordered_map<std::uint32_t, std::pair<PropSet, std::uint64_t>> bySet_;
   std::unordered_map<std::uint32_t, std::size_t> bitOf_;
 };
 
@@ -148,10 +150,12 @@ Lookup plainLookup(const Branch& b, ClosureMasks& masks) {
   }
 }
 
-// Follows b and looks its last node up: the node found and the work counted
-// agree with the plain terms.
-::testing::AssertionResult looksUpAsPlain(PathIndex& index, const Branch& b, const Lookup& expected) {
-  index.follow(b);
+// Follows b, telling the growth of its last node when `added` is given, and
+// looks that node up: the node found and the work counted agree with the
+// plain terms.
+::testing::AssertionResult looksUpAsPlain(PathIndex& index, const Branch& b, const Lookup& expected,
+                                          const std::vector<Prop>* added = nullptr) {
+  index.follow(b, added);
   const std::uint64_t before = index.work();
   const BranchLink* start = index.earliestCovering(b.lastLink());
   const std::optional<std::size_t> found = start == nullptr ? std::nullopt : std::optional<std::size_t>(start->position);
@@ -240,6 +244,28 @@ TEST(PathIndex, LookUpsCountTheirWorkAsThePlainTermsDo) {
   EXPECT_GT(covered, 100);
 }
 
+// Letters that come and go each at its own pace, now and then out of turn,
+// so that their lists hold many short runs: the lists take turns early, and
+// each is sought, from its start or from where it stopped, to a candidate
+// near or far, among the first nodes or the latest.
+TEST(PathIndex, ListsOfManyRunsFindAndCountAsThePlainTermsDo) {
+  std::mt19937 rng(20261219);
+  const std::vector<Prop> pool = letters('a', 'x');
+  for (int trial = 0; trial < 3; ++trial) {
+    std::vector<PropSet> sets;
+    for (std::size_t n = 0; n < 400; ++n) {
+      std::vector<Prop> members;
+      for (std::size_t i = 0; i < pool.size(); ++i)
+        if (((n / (i % 7 + 1)) % 2 == 0) != (rng() % 8 == 0)) members.push_back(pool[i]);
+      sets.push_back(fromList(members));
+    }
+    PathIndex index;
+    ClosureMasks masks;
+    for (const Branch& b : shuffledBranches(rng, sets))
+      ASSERT_TRUE(looksUpAsPlain(index, b, plainLookup(b, masks))) << "trial " << trial;
+  }
+}
+
 // A depth-first walk looks a node up right after its parent or a sibling,
 // whose set is most often the node's or a member or two off it: the look-up
 // carries what it found over, whether the first-seen nodes before it are the
@@ -296,6 +322,67 @@ TEST(PathIndex, ASetLookedUpAgainFindsAndCountsAsThePlainTermsDo) {
       walked.push_back(child);
     }
   }
+}
+
+// The search tells the growth of a node that holds all its parent's formulas
+// and a few more, as it looks the node up; the node's child adds it to the
+// index later. The index reads the growth instead of comparing the sets only
+// when it moves from the parent's set: not after a walk back to another
+// branch, nor when the parent's set was met before on the branch, nor for a
+// growth told with another node. Sets of a dozen members and more, whose
+// required members are changed in place rather than read anew. Each answer
+// and its work are those of the plain terms, as a growth wrongly read would
+// not be.
+TEST(PathIndex, AToldGrowthIsReadOnlyFromTheParentsSet) {
+  std::mt19937 rng(20261218);
+  const std::vector<Prop> pool = letters(
+      'a', 'p', {Always(Var('x')), Eventually(Var('c')), Eventually(Var('q')), Var('q'), Next(U(Var('y'), Var('z')))});
+  // About `size` members of the pool.
+  const auto someOf = [&](std::size_t size) {
+    std::vector<Prop> members;
+    for (Prop p : pool)
+      if (rng() % pool.size() < size) members.push_back(p);
+    return fromList(members);
+  };
+  // Up to three members of the pool more, or none.
+  const auto grown = [&](PropSet formulas) {
+    std::vector<Prop> members = toList(formulas);
+    for (unsigned more = rng() % 4; more > 0; --more) members.push_back(pool[rng() % pool.size()]);
+    return fromList(members);
+  };
+  int told = 0;
+  for (int trial = 0; trial < 3; ++trial) {
+    PathIndex index;
+    ClosureMasks masks;
+    std::vector<Branch> walked{Branch(node(someOf(10), empty()))};
+    std::vector<Prop> added;
+    // b, with its growth told when it has one.
+    const auto lookUp = [&](const Branch& b) {
+      const PropSet parentFormulas = nodeFormulas(b.lastLink().parent->node);
+      const bool grows = membersBeyond(parentFormulas, nodeFormulas(b.last()), added);
+      if (grows) ++told;
+      ASSERT_TRUE(looksUpAsPlain(index, b, plainLookup(b, masks), grows ? &added : nullptr)) << "trial " << trial;
+    };
+    for (int step = 0; step < 250; ++step) {
+      // Now and then back to an earlier branch of the walk.
+      const Branch parent = rng() % 8 == 0 ? walked[rng() % walked.size()] : walked.back();
+      const PropSet parentFormulas = nodeFormulas(parent.last());
+      // Mostly a growth; now and then a new state, or a set met before.
+      const unsigned kind = rng() % 8;
+      const PropSet formulas = kind == 0   ? someOf(10)
+                               : kind == 1 ? nodeFormulas(walked[rng() % walked.size()].last())
+                                           : grown(parentFormulas);
+      const Branch child = parent.extended(node(formulas, empty()));
+      // A sibling told with its growth, then the child.
+      lookUp(parent.extended(node(grown(parentFormulas), empty())));
+      lookUp(child);
+      // A child after its parent, and one after its grandparent.
+      lookUp(child.extended(node(grown(formulas), empty())));
+      lookUp(child.extended(node(grown(formulas), empty())).extended(node(grown(formulas), empty())));
+      walked.push_back(child);
+    }
+  }
+  EXPECT_GT(told, 1000);
 }
 
 // The list whose candidates a look-up reads first is that of the first of
