@@ -12,13 +12,21 @@
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, 1, nullptr, nullptr, 1, 2};
+constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, 0, 0, 0, 1};
+constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, 0, 0, 1, 2};
+namespace {
+// The constants' entries, until the factory makes its own arrays.
+constinit const PropNode* const constantNodes[] = {&trueNode, &falseNode};
+constinit const std::uint64_t constantRanks[] = {0, 1};
+}  // namespace
+constinit const PropNode* const* propNodes = constantNodes;
+constinit const std::uint64_t* propRanks = constantRanks;
 }  // namespace detail
 
 namespace {
 
 std::uint8_t factsOf(Kind kind, const PropNode* left) {
+  const auto kindOf = [](std::uint32_t id) { return detail::propNodes[id]->kind; };
   switch (kind) {
     case Kind::PTrue:
     case Kind::PFalse:
@@ -43,7 +51,7 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
       return kAlwaysFormula;
     case Kind::Next: {
       const bool always = left->kind == Kind::Always ||
-                          (left->kind == Kind::Not && left->left->kind == Kind::Eventually);
+                          (left->kind == Kind::Not && kindOf(left->left) == Kind::Eventually);
       return kElementary | kNextFormula | (always ? kAlwaysFormula : 0);
     }
     case Kind::And:
@@ -74,7 +82,11 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
 // costs no allocation of its own.
 class StructuralOrder {
  public:
+  StructuralOrder() { detail::propRanks = ranks_.data(); }
+
   void place(const PropNode& node) {
+    ranks_.push_back(0);
+    detail::propRanks = ranks_.data();
     const Position at = insert(node);
     const Entry* lower = hasBefore(at) ? &entryAt(before(at)) : nullptr;
     const Position next = after(at);
@@ -111,8 +123,9 @@ class StructuralOrder {
   static bool less(const PropNode* a, const PropNode* b) {
     if (a->kind != b->kind) return a->kind < b->kind;
     if (a->kind == Kind::Var) return a->letter < b->letter;
-    if (a->left != b->left) return a->left->rank < b->left->rank;
-    return a->right != nullptr && a->right->rank < b->right->rank;
+    const std::uint64_t* ranks = detail::propRanks;
+    if (a->left != b->left) return ranks[a->left] < ranks[b->left];
+    return isBinaryKind(a->kind) && ranks[a->right] < ranks[b->right];
   }
 
   // Orders the leaves by their first nodes; a node stands for itself.
@@ -152,10 +165,10 @@ class StructuralOrder {
   }
   static bool hasBefore(Position at) { return at.index > 0 || at.leaf->prev != nullptr; }
 
-  static void relabel(Position at, std::uint64_t label) {
+  void relabel(Position at, std::uint64_t label) {
     Entry& entry = entryAt(at);
     entry.label = label;
-    entry.node->rank = label + kConstants;
+    ranks_[entry.node->id] = label + kConstants;
   }
 
   // Puts the node in its place among the others and returns the place.
@@ -243,6 +256,7 @@ class StructuralOrder {
     }
   }
 
+  std::vector<std::uint64_t> ranks_{0, 1};  // by id
   std::vector<std::unique_ptr<Leaf>> leaves_;
   std::set<Leaf*, FirstNodeLess> firsts_;
   std::array<const PropNode*, 4> recent_{};  // the nodes placed last
@@ -251,30 +265,32 @@ class StructuralOrder {
 };
 
 // The factory. Nodes live in chunks whose storage is reserved once and never
-// moves, so a handle stays valid for the whole run, and a node's id tells
-// where it lies. The table that finds the node of a structure is open
-// addressing (linear probing, at most half full) over slots that hold the
-// structure's key and the node's id: a lookup reads the slot array alone, and
-// doubling the table never visits a node.
+// moves, so a node's address stays valid for the whole run; a dense array
+// finds a node by its id. The table that finds the node of a structure is
+// open addressing (linear probing, at most half full) over slots that hold
+// the structure's key and the node's id: a lookup reads the slot array
+// alone, and doubling the table never visits a node.
 class Factory {
  public:
-  Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+  Factory() { detail::propNodes = byId_.data(); }
+
+  Prop intern(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
     const Slot key = keyOf(kind, letter, left, right);
     std::size_t index = hashOf(key) & mask();
     for (; !slots_[index].free(); index = (index + 1) & mask())
-      if (slots_[index].sameKey(key)) return Prop(nodeOf(slots_[index].id));
+      if (slots_[index].sameKey(key)) return Prop::withId(slots_[index].id);
     const PropNode& node = make(kind, letter, left, right);
+    byId_.push_back(&node);
+    detail::propNodes = byId_.data();
     order_.place(node);
     slots_[index] = key;
     slots_[index].id = node.id;
     if (2 * (size() - kFirstMadeId) > slots_.size()) grow();
-    return Prop(&node);
+    return Prop::withId(node.id);
   }
 
   // Nodes made so far, the two constants included.
-  std::size_t size() const {
-    return chunks_.empty() ? kFirstMadeId : (chunks_.size() - 1) * kChunkNodes + chunks_.back().size() + kFirstMadeId;
-  }
+  std::size_t size() const { return byId_.size(); }
 
  private:
   static constexpr std::size_t kChunkNodes = std::size_t{1} << 14U;
@@ -295,9 +311,9 @@ class Factory {
     }
   };
 
-  static Slot keyOf(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-    return Slot{static_cast<std::uint32_t>(kind) + 1, left == nullptr ? static_cast<std::uint32_t>(letter) : left->id,
-                right == nullptr ? 0 : right->id, 0};
+  static Slot keyOf(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
+    return Slot{static_cast<std::uint32_t>(kind) + 1, kind == Kind::Var ? static_cast<std::uint32_t>(letter) : left,
+                right, 0};
   }
 
   static std::size_t hashOf(const Slot& key) {
@@ -311,19 +327,16 @@ class Factory {
 
   std::size_t mask() const { return slots_.size() - 1; }
 
-  const PropNode* nodeOf(std::uint32_t id) const {
-    const std::size_t at = id - kFirstMadeId;
-    return &chunks_[at / kChunkNodes][at % kChunkNodes];
-  }
-
-  const PropNode& make(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+  const PropNode& make(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
     if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
       chunks_.emplace_back();
       chunks_.back().reserve(kChunkNodes);  // never exceeded: the nodes never move
     }
     const auto id = static_cast<std::uint32_t>(size());
-    return chunks_.back().emplace_back(
-        PropNode{kind, factsOf(kind, left), false, false, letter, 0, left, right, id, detail::nodeHash(kind, letter, left, right)});
+    const PropNode* leftNode = isUnaryKind(kind) || isBinaryKind(kind) ? byId_[left] : nullptr;
+    const PropNode* rightNode = isBinaryKind(kind) ? byId_[right] : nullptr;
+    return chunks_.back().emplace_back(PropNode{kind, factsOf(kind, leftNode), false, false, letter, left, right, id,
+                                                detail::nodeHash(kind, letter, leftNode, rightNode)});
   }
 
   void grow() {
@@ -338,6 +351,7 @@ class Factory {
   }
 
   std::vector<std::vector<PropNode>> chunks_;
+  std::vector<const PropNode*> byId_{&detail::trueNode, &detail::falseNode};
   StructuralOrder order_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
 };
@@ -349,22 +363,22 @@ Factory& factory() {
   return *instance;
 }
 
-Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+Prop intern(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
   return factory().intern(kind, letter, left, right);
 }
 
 }  // namespace
 
-Prop Var(char32_t letter) { return intern(Kind::Var, letter, nullptr, nullptr); }
-Prop Not(Prop p) { return intern(Kind::Not, 0, p.node(), nullptr); }
-Prop And(Prop a, Prop b) { return intern(Kind::And, 0, a.node(), b.node()); }
-Prop Or(Prop a, Prop b) { return intern(Kind::Or, 0, a.node(), b.node()); }
-Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, 0, a.node(), b.node()); }
-Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, 0, a.node(), b.node()); }
-Prop Always(Prop p) { return intern(Kind::Always, 0, p.node(), nullptr); }
-Prop Eventually(Prop p) { return intern(Kind::Eventually, 0, p.node(), nullptr); }
-Prop Next(Prop p) { return intern(Kind::Next, 0, p.node(), nullptr); }
-Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.node(), b.node()); }
+Prop Var(char32_t letter) { return intern(Kind::Var, letter, 0, 0); }
+Prop Not(Prop p) { return intern(Kind::Not, 0, p.id(), 0); }
+Prop And(Prop a, Prop b) { return intern(Kind::And, 0, a.id(), b.id()); }
+Prop Or(Prop a, Prop b) { return intern(Kind::Or, 0, a.id(), b.id()); }
+Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, 0, a.id(), b.id()); }
+Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, 0, a.id(), b.id()); }
+Prop Always(Prop p) { return intern(Kind::Always, 0, p.id(), 0); }
+Prop Eventually(Prop p) { return intern(Kind::Eventually, 0, p.id(), 0); }
+Prop Next(Prop p) { return intern(Kind::Next, 0, p.id(), 0); }
+Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.id(), b.id()); }
 
 std::size_t internedPropCount() { return factory().size(); }
 

@@ -164,10 +164,9 @@ PropSet internSorted(std::span<const Prop> members);
 // The hash of a member list is the sum of its members' hashes, so that the
 // hash of a set made from another by adding or dropping a few members is
 // known from the other's before the set is made. A member's hash mixes its
-// node's address, which identifies it as its id does without a read of the
-// node.
+// id, which the handle holds.
 inline std::uint32_t memberHash(Prop p) {
-  auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node()));
+  auto x = static_cast<std::uint64_t>(p.id());
   x = (x ^ (x >> 29U)) * 0xBF58476D1CE4E5B9ULL;
   return static_cast<std::uint32_t>(x >> 32U);
 }
