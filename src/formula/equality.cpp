@@ -211,8 +211,8 @@ bool computeEquiv(Prop a, Prop b) {
 }  // namespace
 
 Prop simplifyFormula(Prop p) {
-  if (p.node()->simplified == nullptr) p.node()->simplified = computeSimplify(p).node();
-  return Prop(p.node()->simplified);
+  if (p.node()->simplified == PropNode::kNotYet) p.node()->simplified = computeSimplify(p).id();
+  return Prop::withId(p.node()->simplified);
 }
 
 bool equiv(Prop a, Prop b) {

@@ -66,9 +66,11 @@ struct PropNode {
   std::uint32_t id;             // creation number, unique per node
   std::int32_t hash;            // the formula hash (hash.hpp), computed on interning
 
-  // Lazily filled caches (the program is single-threaded).
-  mutable const PropNode* simplified = nullptr;
-  mutable const PropNode* negated = nullptr;
+  // Lazily filled caches (the program is single-threaded): the ids of the
+  // simplified and of the negated formula, `kNotYet` until known.
+  static constexpr std::uint32_t kNotYet = ~std::uint32_t{0};
+  mutable std::uint32_t simplified = kNotYet;
+  mutable std::uint32_t negated = kNotYet;
   mutable std::uint64_t equalityKey = 0;
   mutable std::uint64_t negationKey = 0;  // the equality key of the node's negation
 };

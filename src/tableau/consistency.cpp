@@ -64,26 +64,26 @@ bool computeConsistent(const PropSet& s) {
     return true;
   }
   struct Slot {
-    std::uint64_t key;
-    const PropNode* member;  // null: free
+    std::uint64_t key;  // 0: free
+    Prop member;
   };
   static std::vector<Slot> table;  // reused: a test per new set; open addressing, at most half full
   std::size_t size = 16;
   while (size < 2 * s.size()) size *= 2;
-  table.assign(size, Slot{0, nullptr});
+  table.assign(size, Slot{0, PTrue});
   const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
   for (Prop x : s) {
     const std::uint64_t key = keysOf(x).formula;
     std::size_t slot = home(key);
-    while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
-    table[slot] = Slot{key, x.node()};
+    while (table[slot].key != 0) slot = (slot + 1) & (size - 1);
+    table[slot] = Slot{key, x};
   }
   // The complement is made only when a member has its key: most members have
   // none, and making a formula costs more than the whole lookup.
   const auto complementIn = [&](Prop y) {
     const std::uint64_t key = keysOf(y).complement;
-    for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
-      const Prop member(table[slot].member);
+    for (std::size_t slot = home(key); table[slot].key != 0; slot = (slot + 1) & (size - 1)) {
+      const Prop member = table[slot].member;
       if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
     }
     return false;
@@ -106,7 +106,7 @@ PerSetCache<std::int8_t>& knownAnswers() {
 // making: each entry links to the entry of its bucket made before it.
 class KeyChains {
  public:
-  void push(std::uint64_t key, const PropNode* member) {
+  void push(std::uint64_t key, Prop member) {
     if (2 * (entries_.size() + 1) > heads_.size()) grow();
     const std::size_t bucket = bucketOf(key);
     entries_.push_back(Entry{key, member, heads_[bucket]});
@@ -123,14 +123,14 @@ class KeyChains {
   template <class Test>
   bool anyOf(std::uint64_t key, Test test) const {
     for (std::uint32_t at = heads_[bucketOf(key)]; at != 0; at = entries_[at - 1].below)
-      if (entries_[at - 1].key == key && test(Prop(entries_[at - 1].member))) return true;
+      if (entries_[at - 1].key == key && test(entries_[at - 1].member)) return true;
     return false;
   }
 
  private:
   struct Entry {
     std::uint64_t key;
-    const PropNode* member;
+    Prop member;
     std::uint32_t below;  // the entry made before it in its bucket + 1; 0 for none
   };
 
@@ -197,8 +197,8 @@ class LoadedSets {
   std::uint32_t push(const PropSet& s, std::span<const Prop> added) {
     for (Prop x : added) {
       const Keys keys = keysOf(x);
-      byFormula_.push(keys.formula, x.node());
-      byComplement_.push(keys.complement, x.node());
+      byFormula_.push(keys.formula, x);
+      byComplement_.push(keys.complement, x);
     }
     const std::uint32_t below = levels_.empty() ? 0 : levels_.back().end;
     levels_.push_back(Level{s.id(), below + static_cast<std::uint32_t>(added.size())});
