@@ -12,21 +12,24 @@
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, 0, 0, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, 0, 0, 1, 2};
+constinit const PropNode trueNode{false, false, 0, 1};
+constinit const PropNode falseNode{false, false, 1, 2};
 namespace {
 // The constants' entries, until the factory makes its own arrays.
-constinit const PropNode* const constantNodes[] = {&trueNode, &falseNode};
+constinit const PropShape constantShapes[] = {{Kind::PTrue, kElementary, 0, 0}, {Kind::PFalse, kElementary, 0, 0}};
 constinit const std::uint64_t constantRanks[] = {0, 1};
+constinit const PropNode* const constantNodes[] = {&trueNode, &falseNode};
 }  // namespace
-constinit const PropNode* const* propNodes = constantNodes;
+constinit const PropShape* propShapes = constantShapes;
 constinit const std::uint64_t* propRanks = constantRanks;
+constinit const PropNode* const* propNodes = constantNodes;
 }  // namespace detail
 
 namespace {
 
-std::uint8_t factsOf(Kind kind, const PropNode* left) {
-  const auto kindOf = [](std::uint32_t id) { return detail::propNodes[id]->kind; };
+// The facts of a formula of the variant over operands made before it.
+std::uint8_t factsOf(Kind kind, std::uint32_t left) {
+  const auto kindOf = [](std::uint32_t id) { return detail::propShapes[id].kind; };
   switch (kind) {
     case Kind::PTrue:
     case Kind::PFalse:
@@ -34,7 +37,7 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
     case Kind::Var:
       return kElementary | kLiteral;
     case Kind::Not:
-      switch (left->kind) {
+      switch (kindOf(left)) {
         case Kind::Var:
           return kElementary | kLiteral;
         case Kind::Always:
@@ -50,8 +53,8 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
     case Kind::Always:
       return kAlwaysFormula;
     case Kind::Next: {
-      const bool always = left->kind == Kind::Always ||
-                          (left->kind == Kind::Not && kindOf(left->left) == Kind::Eventually);
+      const bool always = kindOf(left) == Kind::Always ||
+                          (kindOf(left) == Kind::Not && kindOf(detail::propShapes[left].left) == Kind::Eventually);
       return kElementary | kNextFormula | (always ? kAlwaysFormula : 0);
     }
     case Kind::And:
@@ -84,10 +87,11 @@ class StructuralOrder {
  public:
   StructuralOrder() { detail::propRanks = ranks_.data(); }
 
-  void place(const PropNode& node) {
+  // Places the formula of the id, the last one made.
+  void place(std::uint32_t id) {
     ranks_.push_back(0);
     detail::propRanks = ranks_.data();
-    const Position at = insert(node);
+    const Position at = insert(id);
     const Entry* lower = hasBefore(at) ? &entryAt(before(at)) : nullptr;
     const Position next = after(at);
     const Entry* upper = next.leaf == nullptr ? nullptr : &entryAt(next);
@@ -98,7 +102,7 @@ class StructuralOrder {
     } else {
       spread(at, below);
     }
-    recent_[made_++ % recent_.size()] = &node;
+    recent_[made_++ % recent_.size()] = id;
   }
 
  private:
@@ -106,7 +110,7 @@ class StructuralOrder {
 
   struct Entry {
     std::uint64_t label;  // the node's rank less the constants'
-    const PropNode* node;
+    std::uint32_t id;
   };
   struct Leaf {
     Leaf* prev = nullptr;
@@ -120,20 +124,22 @@ class StructuralOrder {
     std::uint32_t index;
   };
 
-  static bool less(const PropNode* a, const PropNode* b) {
-    if (a->kind != b->kind) return a->kind < b->kind;
-    if (a->kind == Kind::Var) return a->letter < b->letter;
+  static bool less(std::uint32_t idA, std::uint32_t idB) {
+    const PropShape& a = detail::propShapes[idA];
+    const PropShape& b = detail::propShapes[idB];
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind == Kind::Var) return a.left < b.left;
     const std::uint64_t* ranks = detail::propRanks;
-    if (a->left != b->left) return ranks[a->left] < ranks[b->left];
-    return isBinaryKind(a->kind) && ranks[a->right] < ranks[b->right];
+    if (a.left != b.left) return ranks[a.left] < ranks[b.left];
+    return isBinaryKind(a.kind) && ranks[a.right] < ranks[b.right];
   }
 
   // Orders the leaves by their first nodes; a node stands for itself.
   struct FirstNodeLess {
     using is_transparent = void;
-    bool operator()(const Leaf* a, const Leaf* b) const { return less(a->entries[0].node, b->entries[0].node); }
-    bool operator()(const PropNode* a, const Leaf* b) const { return less(a, b->entries[0].node); }
-    bool operator()(const Leaf* a, const PropNode* b) const { return less(a->entries[0].node, b); }
+    bool operator()(const Leaf* a, const Leaf* b) const { return less(a->entries[0].id, b->entries[0].id); }
+    bool operator()(std::uint32_t a, const Leaf* b) const { return less(a, b->entries[0].id); }
+    bool operator()(const Leaf* a, std::uint32_t b) const { return less(a->entries[0].id, b); }
   };
 
   static constexpr std::uint64_t kTop = std::uint64_t{1} << 62U;
@@ -152,7 +158,7 @@ class StructuralOrder {
     return afterRecent ? below + kRunStep : above - kRunStep;
   }
   bool isRecent(const Entry* entry) const {
-    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->node) != recent_.end();
+    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->id) != recent_.end();
   }
 
   static Entry& entryAt(Position at) { return at.leaf->entries[at.index]; }
@@ -168,29 +174,29 @@ class StructuralOrder {
   void relabel(Position at, std::uint64_t label) {
     Entry& entry = entryAt(at);
     entry.label = label;
-    ranks_[entry.node->id] = label + kConstants;
+    ranks_[entry.id] = label + kConstants;
   }
 
   // Puts the node in its place among the others and returns the place.
-  Position insert(const PropNode& node) {
+  Position insert(std::uint32_t id) {
     if (leaves_.empty()) {
       Leaf& leaf = newLeaf();
-      leaf.entries[0] = {0, &node};
+      leaf.entries[0] = {0, id};
       leaf.size = 1;
       firsts_.insert(&leaf);
       return {&leaf, 0};
     }
-    Leaf* leaf = leafFor(node);
+    Leaf* leaf = leafFor(id);
     if (leaf->size == kLeafEntries) {
       split(*leaf);
-      if (less(leaf->next->entries[0].node, &node)) leaf = leaf->next;
+      if (less(leaf->next->entries[0].id, id)) leaf = leaf->next;
     }
     lastLeaf_ = leaf;
     const auto first = leaf->entries.begin();
-    const auto at = std::upper_bound(first, first + leaf->size, &node,
-                                     [](const PropNode* n, const Entry& e) { return less(n, e.node); });
+    const auto at = std::upper_bound(first, first + leaf->size, id,
+                                     [](std::uint32_t n, const Entry& e) { return less(n, e.id); });
     std::copy_backward(at, first + leaf->size, first + leaf->size + 1);
-    *at = {0, &node};
+    *at = {0, id};
     ++leaf->size;
     return {leaf, static_cast<std::uint32_t>(at - first)};
   }
@@ -199,12 +205,12 @@ class StructuralOrder {
   // node below all, which stays the least first node of the index. Runs of
   // nodes made one after the other mostly fall in the leaf of the one before,
   // which is asked first.
-  Leaf* leafFor(const PropNode& node) const {
+  Leaf* leafFor(std::uint32_t id) const {
     const auto holds = [&](const Leaf* leaf) {
-      return less(leaf->entries[0].node, &node) && (leaf->next == nullptr || less(&node, leaf->next->entries[0].node));
+      return less(leaf->entries[0].id, id) && (leaf->next == nullptr || less(id, leaf->next->entries[0].id));
     };
     if (lastLeaf_ != nullptr && holds(lastLeaf_)) return lastLeaf_;
-    const auto found = firsts_.upper_bound(&node);
+    const auto found = firsts_.upper_bound(id);
     return found == firsts_.begin() ? *found : *std::prev(found);
   }
 
@@ -259,7 +265,7 @@ class StructuralOrder {
   std::vector<std::uint64_t> ranks_{0, 1};  // by id
   std::vector<std::unique_ptr<Leaf>> leaves_;
   std::set<Leaf*, FirstNodeLess> firsts_;
-  std::array<const PropNode*, 4> recent_{};  // the nodes placed last
+  std::array<std::uint32_t, 4> recent_{};  // the ids placed last (0, a constant's, for none)
   Leaf* lastLeaf_ = nullptr;                  // the leaf of the node placed last
   std::size_t made_ = 0;
 };
@@ -272,21 +278,27 @@ class StructuralOrder {
 // alone, and doubling the table never visits a node.
 class Factory {
  public:
-  Factory() { detail::propNodes = byId_.data(); }
+  Factory() {
+    detail::propShapes = shapes_.data();
+    detail::propNodes = byId_.data();
+  }
 
-  Prop intern(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
-    const Slot key = keyOf(kind, letter, left, right);
+  // `left` is the letter of a Var.
+  Prop intern(Kind kind, std::uint32_t left, std::uint32_t right) {
+    const Slot key{static_cast<std::uint32_t>(kind) + 1, left, right, 0};
     std::size_t index = hashOf(key) & mask();
     for (; !slots_[index].free(); index = (index + 1) & mask())
       if (slots_[index].sameKey(key)) return Prop::withId(slots_[index].id);
-    const PropNode& node = make(kind, letter, left, right);
-    byId_.push_back(&node);
+    const auto id = static_cast<std::uint32_t>(size());
+    shapes_.push_back(PropShape{kind, factsOf(kind, left), left, right});
+    detail::propShapes = shapes_.data();
+    byId_.push_back(&make(kind, left, right, id));
     detail::propNodes = byId_.data();
-    order_.place(node);
+    order_.place(id);
     slots_[index] = key;
-    slots_[index].id = node.id;
+    slots_[index].id = id;
     if (2 * (size() - kFirstMadeId) > slots_.size()) grow();
-    return Prop::withId(node.id);
+    return Prop::withId(id);
   }
 
   // Nodes made so far, the two constants included.
@@ -311,11 +323,6 @@ class Factory {
     }
   };
 
-  static Slot keyOf(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
-    return Slot{static_cast<std::uint32_t>(kind) + 1, kind == Kind::Var ? static_cast<std::uint32_t>(letter) : left,
-                right, 0};
-  }
-
   static std::size_t hashOf(const Slot& key) {
     // A full 64-bit mix, so that the low bits that pick the slot depend on
     // every bit of the key.
@@ -327,16 +334,16 @@ class Factory {
 
   std::size_t mask() const { return slots_.size() - 1; }
 
-  const PropNode& make(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
+  const PropNode& make(Kind kind, std::uint32_t left, std::uint32_t right, std::uint32_t id) {
     if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
       chunks_.emplace_back();
       chunks_.back().reserve(kChunkNodes);  // never exceeded: the nodes never move
     }
-    const auto id = static_cast<std::uint32_t>(size());
+    const bool var = kind == Kind::Var;
     const PropNode* leftNode = isUnaryKind(kind) || isBinaryKind(kind) ? byId_[left] : nullptr;
     const PropNode* rightNode = isBinaryKind(kind) ? byId_[right] : nullptr;
-    return chunks_.back().emplace_back(PropNode{kind, factsOf(kind, leftNode), false, false, letter, left, right, id,
-                                                detail::nodeHash(kind, letter, leftNode, rightNode)});
+    return chunks_.back().emplace_back(
+        PropNode{false, false, id, detail::nodeHash(kind, var ? left : 0, leftNode, rightNode)});
   }
 
   void grow() {
@@ -351,6 +358,7 @@ class Factory {
   }
 
   std::vector<std::vector<PropNode>> chunks_;
+  std::vector<PropShape> shapes_{std::begin(detail::constantShapes), std::end(detail::constantShapes)};  // by id
   std::vector<const PropNode*> byId_{&detail::trueNode, &detail::falseNode};
   StructuralOrder order_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
@@ -363,22 +371,20 @@ Factory& factory() {
   return *instance;
 }
 
-Prop intern(Kind kind, char32_t letter, std::uint32_t left, std::uint32_t right) {
-  return factory().intern(kind, letter, left, right);
-}
+Prop intern(Kind kind, std::uint32_t left, std::uint32_t right) { return factory().intern(kind, left, right); }
 
 }  // namespace
 
-Prop Var(char32_t letter) { return intern(Kind::Var, letter, 0, 0); }
-Prop Not(Prop p) { return intern(Kind::Not, 0, p.id(), 0); }
-Prop And(Prop a, Prop b) { return intern(Kind::And, 0, a.id(), b.id()); }
-Prop Or(Prop a, Prop b) { return intern(Kind::Or, 0, a.id(), b.id()); }
-Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, 0, a.id(), b.id()); }
-Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, 0, a.id(), b.id()); }
-Prop Always(Prop p) { return intern(Kind::Always, 0, p.id(), 0); }
-Prop Eventually(Prop p) { return intern(Kind::Eventually, 0, p.id(), 0); }
-Prop Next(Prop p) { return intern(Kind::Next, 0, p.id(), 0); }
-Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.id(), b.id()); }
+Prop Var(char32_t letter) { return intern(Kind::Var, letter, 0); }
+Prop Not(Prop p) { return intern(Kind::Not, p.id(), 0); }
+Prop And(Prop a, Prop b) { return intern(Kind::And, a.id(), b.id()); }
+Prop Or(Prop a, Prop b) { return intern(Kind::Or, a.id(), b.id()); }
+Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, a.id(), b.id()); }
+Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, a.id(), b.id()); }
+Prop Always(Prop p) { return intern(Kind::Always, p.id(), 0); }
+Prop Eventually(Prop p) { return intern(Kind::Eventually, p.id(), 0); }
+Prop Next(Prop p) { return intern(Kind::Next, p.id(), 0); }
+Prop U(Prop a, Prop b) { return intern(Kind::U, a.id(), b.id()); }
 
 std::size_t internedPropCount() { return factory().size(); }
 

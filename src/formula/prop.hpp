@@ -51,18 +51,22 @@ enum PropFact : std::uint8_t {
   kAlwaysFormula = 1U << 4U,
 };
 
-// Laid out without padding holes, since a run may make millions of nodes.
-// A node's rank (its place in the structural order, which `compare` reads
-// at every step of the engine) is not kept here but in a dense array by id
-// (detail::propRanks), so that comparing members reads no node.
-struct PropNode {
+// What the engine reads of a formula at every step, kept by id in a dense
+// array (detail::propShapes) apart from the node: the variant, the facts and
+// the operands, so that walking a formula reads ids and shapes only.
+struct PropShape {
   Kind kind;
   std::uint8_t facts;
+  std::uint32_t left;   // the letter of a Var, else the id of the (left) operand
+  std::uint32_t right;  // the id of the right operand of a two-operand variant
+};
+
+// The rest of a formula's node. A node's rank (its place in the structural
+// order, which `compare` reads at every step) is kept by id in a dense array
+// too (detail::propRanks), so that comparing members reads no node.
+struct PropNode {
   mutable bool hasEqualityKey;  // whether `equalityKey` is filled in
   mutable bool hasNegationKey;  // whether `negationKey` is filled in
-  char32_t letter;              // Var only
-  std::uint32_t left;           // the id of the operand of a one-operand variant
-  std::uint32_t right;          // the id of the right operand, two-operand variants only
   std::uint32_t id;             // creation number, unique per node
   std::int32_t hash;            // the formula hash (hash.hpp), computed on interning
 
@@ -76,11 +80,12 @@ struct PropNode {
 };
 
 namespace detail {
-// The nodes and their ranks by id, kept by the factory (prop.cpp). The
-// arrays may move as they grow, the nodes never do; ids 0 and 1 are the two
-// constants, there before any code runs.
-extern const PropNode* const* propNodes;
+// The shapes, the ranks and the nodes by id, kept by the factory (prop.cpp).
+// The arrays may move as they grow, the nodes never do; ids 0 and 1 are the
+// two constants, there before any code runs.
+extern const PropShape* propShapes;
 extern const std::uint64_t* propRanks;
+extern const PropNode* const* propNodes;
 }  // namespace detail
 
 // A handle is the node's id: formula sets hold millions of them, and four
@@ -91,15 +96,16 @@ class Prop {
   // The handle of the node of that id.
   static constexpr Prop withId(std::uint32_t id) { return Prop(Id{id}); }
 
-  Kind kind() const { return node()->kind; }
+  Kind kind() const { return shape().kind; }
   // The letter of a `Var`.
-  char32_t letter() const { return node()->letter; }
+  char32_t letter() const { return shape().left; }
   // The operand of `Not`, `Always`, `Eventually` and `Next`.
-  Prop operand() const { return withId(node()->left); }
-  Prop left() const { return withId(node()->left); }
-  Prop right() const { return withId(node()->right); }
+  Prop operand() const { return withId(shape().left); }
+  Prop left() const { return withId(shape().left); }
+  Prop right() const { return withId(shape().right); }
 
-  bool has(PropFact fact) const { return (node()->facts & fact) != 0; }
+  bool has(PropFact fact) const { return (shape().facts & fact) != 0; }
+  const PropShape& shape() const { return detail::propShapes[id_]; }
   const PropNode* node() const { return detail::propNodes[id_]; }
   std::uint32_t id() const { return id_; }
   // Structural identity: one node per distinct structure.
