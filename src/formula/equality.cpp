@@ -75,7 +75,10 @@ std::uint64_t unorderedMix(Kind kind, std::uint64_t a, std::uint64_t b) {
   return mix(static_cast<std::uint64_t>(kind) + 1, a < b ? a : b, a < b ? b : a);
 }
 
-std::uint64_t computeEqualityKey(Prop p) {
+// Kept out of line, with computeNegationKey, so that the look-up of a known
+// key (equalityKey, negationKey) stays small enough to be inlined where the
+// equivalence test asks it.
+[[gnu::noinline]] std::uint64_t computeEqualityKey(Prop p) {
   const auto tag = static_cast<std::uint64_t>(p.kind()) + 1;
   switch (p.kind()) {
     case Kind::PTrue:
@@ -105,7 +108,7 @@ std::uint64_t computeEqualityKey(Prop p) {
 // The key of `pnot` p, by the same cases as `pnot` but without making the
 // negated formula: testing a set for contradictions asks it of every member,
 // and most negations are never needed as formulas.
-std::uint64_t computeNegationKey(Prop p) {
+[[gnu::noinline]] std::uint64_t computeNegationKey(Prop p) {
   switch (p.kind()) {
     case Kind::PTrue:
       return equalityKey(PFalse);
