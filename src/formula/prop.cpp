@@ -16,11 +16,13 @@ constinit const PropNode trueNode{false, false, 0, 1};
 constinit const PropNode falseNode{false, false, 1, 2};
 namespace {
 // The constants' entries, until the factory makes its own arrays.
-constinit const PropShape constantShapes[] = {{Kind::PTrue, kElementary, 0, 0}, {Kind::PFalse, kElementary, 0, 0}};
+constinit const PropShape constantShapes[] = {{Kind::PTrue, kElementary, 0}, {Kind::PFalse, kElementary, 0}};
+constinit const std::uint32_t constantRights[] = {0, 0};
 constinit const std::uint64_t constantRanks[] = {0, 1};
 constinit const PropNode* const constantNodes[] = {&trueNode, &falseNode};
 }  // namespace
 constinit const PropShape* propShapes = constantShapes;
+constinit const std::uint32_t* propRights = constantRights;
 constinit const std::uint64_t* propRanks = constantRanks;
 constinit const PropNode* const* propNodes = constantNodes;
 }  // namespace detail
@@ -131,7 +133,7 @@ class StructuralOrder {
     if (a.kind == Kind::Var) return a.left < b.left;
     const std::uint64_t* ranks = detail::propRanks;
     if (a.left != b.left) return ranks[a.left] < ranks[b.left];
-    return isBinaryKind(a.kind) && ranks[a.right] < ranks[b.right];
+    return isBinaryKind(a.kind) && ranks[detail::propRights[idA]] < ranks[detail::propRights[idB]];
   }
 
   // Orders the leaves by their first nodes; a node stands for itself.
@@ -280,6 +282,7 @@ class Factory {
  public:
   Factory() {
     detail::propShapes = shapes_.data();
+    detail::propRights = rights_.data();
     detail::propNodes = byId_.data();
   }
 
@@ -290,8 +293,10 @@ class Factory {
     for (; !slots_[index].free(); index = (index + 1) & mask())
       if (slots_[index].sameKey(key)) return Prop::withId(slots_[index].id);
     const auto id = static_cast<std::uint32_t>(size());
-    shapes_.push_back(PropShape{kind, factsOf(kind, left), left, right});
+    shapes_.push_back(PropShape{kind, factsOf(kind, left), left});
     detail::propShapes = shapes_.data();
+    rights_.push_back(right);
+    detail::propRights = rights_.data();
     byId_.push_back(&make(kind, left, right, id));
     detail::propNodes = byId_.data();
     order_.place(id);
@@ -359,6 +364,7 @@ class Factory {
 
   std::vector<std::vector<PropNode>> chunks_;
   std::vector<PropShape> shapes_{std::begin(detail::constantShapes), std::end(detail::constantShapes)};  // by id
+  std::vector<std::uint32_t> rights_{std::begin(detail::constantRights), std::end(detail::constantRights)};
   std::vector<const PropNode*> byId_{&detail::trueNode, &detail::falseNode};
   StructuralOrder order_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);

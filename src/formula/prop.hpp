@@ -53,12 +53,13 @@ enum PropFact : std::uint8_t {
 
 // What the engine reads of a formula at every step, kept by id in a dense
 // array (detail::propShapes) apart from the node: the variant, the facts and
-// the operands, so that walking a formula reads ids and shapes only.
+// the (left) operand, so that walking a formula reads ids and shapes only.
+// Eight bytes, so that a shape is found by one scaled index; the right
+// operands, which fewer formulas have, lie in an array of their own.
 struct PropShape {
   Kind kind;
   std::uint8_t facts;
-  std::uint32_t left;   // the letter of a Var, else the id of the (left) operand
-  std::uint32_t right;  // the id of the right operand of a two-operand variant
+  std::uint32_t left;  // the letter of a Var, else the id of the (left) operand
 };
 
 // The rest of a formula's node. A node's rank (its place in the structural
@@ -80,10 +81,12 @@ struct PropNode {
 };
 
 namespace detail {
-// The shapes, the ranks and the nodes by id, kept by the factory (prop.cpp).
-// The arrays may move as they grow, the nodes never do; ids 0 and 1 are the
-// two constants, there before any code runs.
+// The shapes, the right operands' ids (two-operand variants only), the ranks
+// and the nodes by id, kept by the factory (prop.cpp). The arrays may move as
+// they grow, the nodes never do; ids 0 and 1 are the two constants, there
+// before any code runs.
 extern const PropShape* propShapes;
+extern const std::uint32_t* propRights;
 extern const std::uint64_t* propRanks;
 extern const PropNode* const* propNodes;
 }  // namespace detail
@@ -102,7 +105,7 @@ class Prop {
   // The operand of `Not`, `Always`, `Eventually` and `Next`.
   Prop operand() const { return withId(shape().left); }
   Prop left() const { return withId(shape().left); }
-  Prop right() const { return withId(shape().right); }
+  Prop right() const { return withId(detail::propRights[id_]); }
 
   bool has(PropFact fact) const { return (shape().facts & fact) != 0; }
   const PropShape& shape() const { return detail::propShapes[id_]; }
