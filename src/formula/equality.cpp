@@ -131,7 +131,7 @@ std::uint64_t computeEqualityKey(Prop p) {
 // The key of `pnot` p, by the same cases as `pnot` but without making the
 // negated formula: testing a set for contradictions asks it of every member,
 // and most negations are never needed as formulas.
-std::uint64_t computeNegationKey(Prop p) {
+[[gnu::noinline]] std::uint64_t computeNegationKey(Prop p) {
   switch (p.kind()) {
     case Kind::PTrue:
       return equalityKey(PFalse);
@@ -274,7 +274,7 @@ bool computeEquiv(Prop a, Prop b) {
 }  // namespace
 
 Prop simplifyFormula(Prop p) {
-  if (p.node()->simplified != nullptr) return Prop(p.node()->simplified);
+  if (p.node()->simplified != PropNode::kNotYet) return Prop::withId(p.node()->simplified);
   // A chain of one-operand formulas is walked down to the first formula
   // simplified already or made otherwise, and simplified from there up, in
   // the order nested calls would take, without a stack frame per level: a
@@ -282,20 +282,20 @@ Prop simplifyFormula(Prop p) {
   std::vector<const PropNode*>& pending = pendingChain();
   const std::size_t base = pending.size();
   const PropNode* at = p.node();
-  for (const PropNode* from = simplifiedFrom(p); at->simplified == nullptr && from != nullptr;
+  for (const PropNode* from = simplifiedFrom(p); at->simplified == PropNode::kNotYet && from != nullptr;
        from = simplifiedFrom(Prop(at))) {
     pending.push_back(at);
     at = from;
   }
-  if (at->simplified == nullptr) at->simplified = computeSimplify(Prop(at)).node();
-  Prop inner(at->simplified);
+  if (at->simplified == PropNode::kNotYet) at->simplified = computeSimplify(Prop(at)).id();
+  Prop inner = Prop::withId(at->simplified);
   while (pending.size() > base) {
     const PropNode* outer = pending.back();
     pending.pop_back();
     inner = simplifiedOver(Prop(outer), inner);
-    outer->simplified = inner.node();
+    outer->simplified = inner.id();
   }
-  return Prop(p.node()->simplified);
+  return Prop::withId(p.node()->simplified);
 }
 
 bool equiv(Prop a, Prop b) {

@@ -38,8 +38,11 @@ std::uint64_t computeFormulaEqualityKey(Prop p);
 // Read straight from the nodes once known: the engine asks it of every
 // member of the sets it keys.
 inline std::uint64_t formulaEqualityKey(Prop p) {
-  const PropNode* simplified = p.node()->simplified;
-  if (simplified != nullptr && simplified->hasEqualityKey) return simplified->equalityKey;
+  const std::uint32_t simplified = p.node()->simplified;
+  if (simplified != PropNode::kNotYet) {
+    const PropNode* known = Prop::withId(simplified).node();
+    if (known->hasEqualityKey) return known->equalityKey;
+  }
   return detail::computeFormulaEqualityKey(p);
 }
 // formulaEqualityKey (Not p), without making the formula Not p.

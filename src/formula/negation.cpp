@@ -37,8 +37,8 @@ Prop computePnot(Prop f) {
 Prop pnot(Prop f) {
   // Cached per node: the equivalence test negates the same subformulas again
   // and again.
-  if (f.node()->negated == nullptr) f.node()->negated = computePnot(f).node();
-  return Prop(f.node()->negated);
+  if (f.node()->negated == PropNode::kNotYet) f.node()->negated = computePnot(f).id();
+  return Prop::withId(f.node()->negated);
 }
 
 Prop sinknot(Prop f) { return f.kind() == Kind::Not ? pnot(f.operand()) : f; }

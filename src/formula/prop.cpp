@@ -12,13 +12,26 @@
 namespace kelm {
 
 namespace detail {
-constinit const PropNode trueNode{Kind::PTrue, kElementary, false, false, 0, 0, nullptr, nullptr, 0, 1};
-constinit const PropNode falseNode{Kind::PFalse, kElementary, false, false, 0, 1, nullptr, nullptr, 1, 2};
+constinit const PropNode trueNode{false, false, 0, 1};
+constinit const PropNode falseNode{false, false, 1, 2};
+namespace {
+// The constants' entries, until the factory makes its own arrays.
+constinit const PropShape constantShapes[] = {{Kind::PTrue, kElementary, 0}, {Kind::PFalse, kElementary, 0}};
+constinit const std::uint32_t constantRights[] = {0, 0};
+constinit const std::uint64_t constantRanks[] = {0, 1};
+constinit const PropNode* const constantNodes[] = {&trueNode, &falseNode};
+}  // namespace
+constinit const PropShape* propShapes = constantShapes;
+constinit const std::uint32_t* propRights = constantRights;
+constinit const std::uint64_t* propRanks = constantRanks;
+constinit const PropNode* const* propNodes = constantNodes;
 }  // namespace detail
 
 namespace {
 
-std::uint8_t factsOf(Kind kind, const PropNode* left) {
+// The facts of a formula of the variant over operands made before it.
+std::uint8_t factsOf(Kind kind, std::uint32_t left) {
+  const auto kindOf = [](std::uint32_t id) { return detail::propShapes[id].kind; };
   switch (kind) {
     case Kind::PTrue:
     case Kind::PFalse:
@@ -26,7 +39,7 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
     case Kind::Var:
       return kElementary | kLiteral;
     case Kind::Not:
-      switch (left->kind) {
+      switch (kindOf(left)) {
         case Kind::Var:
           return kElementary | kLiteral;
         case Kind::Always:
@@ -42,8 +55,8 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
     case Kind::Always:
       return kAlwaysFormula;
     case Kind::Next: {
-      const bool always = left->kind == Kind::Always ||
-                          (left->kind == Kind::Not && left->left->kind == Kind::Eventually);
+      const bool always = kindOf(left) == Kind::Always ||
+                          (kindOf(left) == Kind::Not && kindOf(detail::propShapes[left].left) == Kind::Eventually);
       return kElementary | kNextFormula | (always ? kAlwaysFormula : 0);
     }
     case Kind::And:
@@ -74,8 +87,13 @@ std::uint8_t factsOf(Kind kind, const PropNode* left) {
 // costs no allocation of its own.
 class StructuralOrder {
  public:
-  void place(const PropNode& node) {
-    const Position at = insert(node);
+  StructuralOrder() { detail::propRanks = ranks_.data(); }
+
+  // Places the formula of the id, the last one made.
+  void place(std::uint32_t id) {
+    ranks_.push_back(0);
+    detail::propRanks = ranks_.data();
+    const Position at = insert(id);
     const Entry* lower = hasBefore(at) ? &entryAt(before(at)) : nullptr;
     const Position next = after(at);
     const Entry* upper = next.leaf == nullptr ? nullptr : &entryAt(next);
@@ -86,7 +104,7 @@ class StructuralOrder {
     } else {
       spread(at, below);
     }
-    recent_[made_++ % recent_.size()] = &node;
+    recent_[made_++ % recent_.size()] = id;
   }
 
  private:
@@ -94,7 +112,7 @@ class StructuralOrder {
 
   struct Entry {
     std::uint64_t label;  // the node's rank less the constants'
-    const PropNode* node;
+    std::uint32_t id;
   };
   struct Leaf {
     Leaf* prev = nullptr;
@@ -108,19 +126,22 @@ class StructuralOrder {
     std::uint32_t index;
   };
 
-  static bool less(const PropNode* a, const PropNode* b) {
-    if (a->kind != b->kind) return a->kind < b->kind;
-    if (a->kind == Kind::Var) return a->letter < b->letter;
-    if (a->left != b->left) return a->left->rank < b->left->rank;
-    return a->right != nullptr && a->right->rank < b->right->rank;
+  static bool less(std::uint32_t idA, std::uint32_t idB) {
+    const PropShape& a = detail::propShapes[idA];
+    const PropShape& b = detail::propShapes[idB];
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind == Kind::Var) return a.left < b.left;
+    const std::uint64_t* ranks = detail::propRanks;
+    if (a.left != b.left) return ranks[a.left] < ranks[b.left];
+    return isBinaryKind(a.kind) && ranks[detail::propRights[idA]] < ranks[detail::propRights[idB]];
   }
 
   // Orders the leaves by their first nodes; a node stands for itself.
   struct FirstNodeLess {
     using is_transparent = void;
-    bool operator()(const Leaf* a, const Leaf* b) const { return less(a->entries[0].node, b->entries[0].node); }
-    bool operator()(const PropNode* a, const Leaf* b) const { return less(a, b->entries[0].node); }
-    bool operator()(const Leaf* a, const PropNode* b) const { return less(a->entries[0].node, b); }
+    bool operator()(const Leaf* a, const Leaf* b) const { return less(a->entries[0].id, b->entries[0].id); }
+    bool operator()(std::uint32_t a, const Leaf* b) const { return less(a, b->entries[0].id); }
+    bool operator()(const Leaf* a, std::uint32_t b) const { return less(a->entries[0].id, b); }
   };
 
   static constexpr std::uint64_t kTop = std::uint64_t{1} << 62U;
@@ -139,7 +160,7 @@ class StructuralOrder {
     return afterRecent ? below + kRunStep : above - kRunStep;
   }
   bool isRecent(const Entry* entry) const {
-    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->node) != recent_.end();
+    return entry != nullptr && std::find(recent_.begin(), recent_.end(), entry->id) != recent_.end();
   }
 
   static Entry& entryAt(Position at) { return at.leaf->entries[at.index]; }
@@ -152,32 +173,32 @@ class StructuralOrder {
   }
   static bool hasBefore(Position at) { return at.index > 0 || at.leaf->prev != nullptr; }
 
-  static void relabel(Position at, std::uint64_t label) {
+  void relabel(Position at, std::uint64_t label) {
     Entry& entry = entryAt(at);
     entry.label = label;
-    entry.node->rank = label + kConstants;
+    ranks_[entry.id] = label + kConstants;
   }
 
   // Puts the node in its place among the others and returns the place.
-  Position insert(const PropNode& node) {
+  Position insert(std::uint32_t id) {
     if (leaves_.empty()) {
       Leaf& leaf = newLeaf();
-      leaf.entries[0] = {0, &node};
+      leaf.entries[0] = {0, id};
       leaf.size = 1;
       firsts_.insert(&leaf);
       return {&leaf, 0};
     }
-    Leaf* leaf = leafFor(node);
+    Leaf* leaf = leafFor(id);
     if (leaf->size == kLeafEntries) {
       split(*leaf);
-      if (less(leaf->next->entries[0].node, &node)) leaf = leaf->next;
+      if (less(leaf->next->entries[0].id, id)) leaf = leaf->next;
     }
     lastLeaf_ = leaf;
     const auto first = leaf->entries.begin();
-    const auto at = std::upper_bound(first, first + leaf->size, &node,
-                                     [](const PropNode* n, const Entry& e) { return less(n, e.node); });
+    const auto at = std::upper_bound(first, first + leaf->size, id,
+                                     [](std::uint32_t n, const Entry& e) { return less(n, e.id); });
     std::copy_backward(at, first + leaf->size, first + leaf->size + 1);
-    *at = {0, &node};
+    *at = {0, id};
     ++leaf->size;
     return {leaf, static_cast<std::uint32_t>(at - first)};
   }
@@ -186,12 +207,12 @@ class StructuralOrder {
   // node below all, which stays the least first node of the index. Runs of
   // nodes made one after the other mostly fall in the leaf of the one before,
   // which is asked first.
-  Leaf* leafFor(const PropNode& node) const {
+  Leaf* leafFor(std::uint32_t id) const {
     const auto holds = [&](const Leaf* leaf) {
-      return less(leaf->entries[0].node, &node) && (leaf->next == nullptr || less(&node, leaf->next->entries[0].node));
+      return less(leaf->entries[0].id, id) && (leaf->next == nullptr || less(id, leaf->next->entries[0].id));
     };
     if (lastLeaf_ != nullptr && holds(lastLeaf_)) return lastLeaf_;
-    const auto found = firsts_.upper_bound(&node);
+    const auto found = firsts_.upper_bound(id);
     return found == firsts_.begin() ? *found : *std::prev(found);
   }
 
@@ -243,38 +264,50 @@ class StructuralOrder {
     }
   }
 
+  std::vector<std::uint64_t> ranks_{0, 1};  // by id
   std::vector<std::unique_ptr<Leaf>> leaves_;
   std::set<Leaf*, FirstNodeLess> firsts_;
-  std::array<const PropNode*, 4> recent_{};  // the nodes placed last
+  std::array<std::uint32_t, 4> recent_{};  // the ids placed last (0, a constant's, for none)
   Leaf* lastLeaf_ = nullptr;                  // the leaf of the node placed last
   std::size_t made_ = 0;
 };
 
 // The factory. Nodes live in chunks whose storage is reserved once and never
-// moves, so a handle stays valid for the whole run, and a node's id tells
-// where it lies. The table that finds the node of a structure is open
-// addressing (linear probing, at most half full) over slots that hold the
-// structure's key and the node's id: a lookup reads the slot array alone, and
-// doubling the table never visits a node.
+// moves, so a node's address stays valid for the whole run; a dense array
+// finds a node by its id. The table that finds the node of a structure is
+// open addressing (linear probing, at most half full) over slots that hold
+// the structure's key and the node's id: a lookup reads the slot array
+// alone, and doubling the table never visits a node.
 class Factory {
  public:
-  Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-    const Slot key = keyOf(kind, letter, left, right);
+  Factory() {
+    detail::propShapes = shapes_.data();
+    detail::propRights = rights_.data();
+    detail::propNodes = byId_.data();
+  }
+
+  // `left` is the letter of a Var.
+  Prop intern(Kind kind, std::uint32_t left, std::uint32_t right) {
+    const Slot key{static_cast<std::uint32_t>(kind) + 1, left, right, 0};
     std::size_t index = hashOf(key) & mask();
     for (; !slots_[index].free(); index = (index + 1) & mask())
-      if (slots_[index].sameKey(key)) return Prop(nodeOf(slots_[index].id));
-    const PropNode& node = make(kind, letter, left, right);
-    order_.place(node);
+      if (slots_[index].sameKey(key)) return Prop::withId(slots_[index].id);
+    const auto id = static_cast<std::uint32_t>(size());
+    shapes_.push_back(PropShape{kind, factsOf(kind, left), left});
+    detail::propShapes = shapes_.data();
+    rights_.push_back(right);
+    detail::propRights = rights_.data();
+    byId_.push_back(&make(kind, left, right, id));
+    detail::propNodes = byId_.data();
+    order_.place(id);
     slots_[index] = key;
-    slots_[index].id = node.id;
+    slots_[index].id = id;
     if (2 * (size() - kFirstMadeId) > slots_.size()) grow();
-    return Prop(&node);
+    return Prop::withId(id);
   }
 
   // Nodes made so far, the two constants included.
-  std::size_t size() const {
-    return chunks_.empty() ? kFirstMadeId : (chunks_.size() - 1) * kChunkNodes + chunks_.back().size() + kFirstMadeId;
-  }
+  std::size_t size() const { return byId_.size(); }
 
  private:
   static constexpr std::size_t kChunkNodes = std::size_t{1} << 14U;
@@ -295,11 +328,6 @@ class Factory {
     }
   };
 
-  static Slot keyOf(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-    return Slot{static_cast<std::uint32_t>(kind) + 1, left == nullptr ? static_cast<std::uint32_t>(letter) : left->id,
-                right == nullptr ? 0 : right->id, 0};
-  }
-
   static std::size_t hashOf(const Slot& key) {
     // A full 64-bit mix, so that the low bits that pick the slot depend on
     // every bit of the key.
@@ -311,19 +339,16 @@ class Factory {
 
   std::size_t mask() const { return slots_.size() - 1; }
 
-  const PropNode* nodeOf(std::uint32_t id) const {
-    const std::size_t at = id - kFirstMadeId;
-    return &chunks_[at / kChunkNodes][at % kChunkNodes];
-  }
-
-  const PropNode& make(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
+  const PropNode& make(Kind kind, std::uint32_t left, std::uint32_t right, std::uint32_t id) {
     if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
       chunks_.emplace_back();
       chunks_.back().reserve(kChunkNodes);  // never exceeded: the nodes never move
     }
-    const auto id = static_cast<std::uint32_t>(size());
+    const bool var = kind == Kind::Var;
+    const PropNode* leftNode = isUnaryKind(kind) || isBinaryKind(kind) ? byId_[left] : nullptr;
+    const PropNode* rightNode = isBinaryKind(kind) ? byId_[right] : nullptr;
     return chunks_.back().emplace_back(
-        PropNode{kind, factsOf(kind, left), false, false, letter, 0, left, right, id, detail::nodeHash(kind, letter, left, right)});
+        PropNode{false, false, id, detail::nodeHash(kind, var ? left : 0, leftNode, rightNode)});
   }
 
   void grow() {
@@ -338,6 +363,9 @@ class Factory {
   }
 
   std::vector<std::vector<PropNode>> chunks_;
+  std::vector<PropShape> shapes_{std::begin(detail::constantShapes), std::end(detail::constantShapes)};  // by id
+  std::vector<std::uint32_t> rights_{std::begin(detail::constantRights), std::end(detail::constantRights)};
+  std::vector<const PropNode*> byId_{&detail::trueNode, &detail::falseNode};
   StructuralOrder order_;
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
 };
@@ -349,22 +377,20 @@ Factory& factory() {
   return *instance;
 }
 
-Prop intern(Kind kind, char32_t letter, const PropNode* left, const PropNode* right) {
-  return factory().intern(kind, letter, left, right);
-}
+Prop intern(Kind kind, std::uint32_t left, std::uint32_t right) { return factory().intern(kind, left, right); }
 
 }  // namespace
 
-Prop Var(char32_t letter) { return intern(Kind::Var, letter, nullptr, nullptr); }
-Prop Not(Prop p) { return intern(Kind::Not, 0, p.node(), nullptr); }
-Prop And(Prop a, Prop b) { return intern(Kind::And, 0, a.node(), b.node()); }
-Prop Or(Prop a, Prop b) { return intern(Kind::Or, 0, a.node(), b.node()); }
-Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, 0, a.node(), b.node()); }
-Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, 0, a.node(), b.node()); }
-Prop Always(Prop p) { return intern(Kind::Always, 0, p.node(), nullptr); }
-Prop Eventually(Prop p) { return intern(Kind::Eventually, 0, p.node(), nullptr); }
-Prop Next(Prop p) { return intern(Kind::Next, 0, p.node(), nullptr); }
-Prop U(Prop a, Prop b) { return intern(Kind::U, 0, a.node(), b.node()); }
+Prop Var(char32_t letter) { return intern(Kind::Var, letter, 0); }
+Prop Not(Prop p) { return intern(Kind::Not, p.id(), 0); }
+Prop And(Prop a, Prop b) { return intern(Kind::And, a.id(), b.id()); }
+Prop Or(Prop a, Prop b) { return intern(Kind::Or, a.id(), b.id()); }
+Prop Implies(Prop a, Prop b) { return intern(Kind::Implies, a.id(), b.id()); }
+Prop IFF(Prop a, Prop b) { return intern(Kind::IFF, a.id(), b.id()); }
+Prop Always(Prop p) { return intern(Kind::Always, p.id(), 0); }
+Prop Eventually(Prop p) { return intern(Kind::Eventually, p.id(), 0); }
+Prop Next(Prop p) { return intern(Kind::Next, p.id(), 0); }
+Prop U(Prop a, Prop b) { return intern(Kind::U, a.id(), b.id()); }
 
 std::size_t internedPropCount() { return factory().size(); }
 

@@ -3,7 +3,7 @@
 // A `Prop` is one trivially copyable handle to an interned, immutable node.
 // Every node is made through the factory below, which keeps one node per
 // distinct structure: two structurally identical formulas are one node, so
-// structural identity is a pointer comparison (`same`), the structural order
+// structural identity is a comparison of ids (`same`), the structural order
 // `compare` stops at once on identical subtrees, and facts about a formula
 // (its predicate bits, its hash, its simplification) are computed once per
 // node. Nodes live until the process ends.
@@ -51,58 +51,87 @@ enum PropFact : std::uint8_t {
   kAlwaysFormula = 1U << 4U,
 };
 
-// Laid out without padding holes, since a run may make millions of nodes.
-struct PropNode {
+// What the engine reads of a formula at every step, kept by id in a dense
+// array (detail::propShapes) apart from the node: the variant, the facts and
+// the (left) operand, so that walking a formula reads ids and shapes only.
+// Eight bytes, so that a shape is found by one scaled index; the right
+// operands, which fewer formulas have, lie in an array of their own.
+struct PropShape {
   Kind kind;
   std::uint8_t facts;
+  std::uint32_t left;  // the letter of a Var, else the id of the (left) operand
+};
+
+// The rest of a formula's node. A node's rank (its place in the structural
+// order, which `compare` reads at every step) is kept by id in a dense array
+// too (detail::propRanks), so that comparing members reads no node.
+struct PropNode {
   mutable bool hasEqualityKey;  // whether `equalityKey` is filled in
   mutable bool hasNegationKey;  // whether `negationKey` is filled in
-  char32_t letter;              // Var only
-  // The node's place in the structural order of all nodes (prop.cpp), next
-  // to the variant: sets compare their members' ranks at every step.
-  mutable std::uint64_t rank;
-  const PropNode* left;         // the operand of a one-operand variant
-  const PropNode* right;        // two-operand variants only
   std::uint32_t id;             // creation number, unique per node
   std::int32_t hash;            // the formula hash (hash.hpp), computed on interning
 
-  // Lazily filled caches (the program is single-threaded).
-  mutable const PropNode* simplified = nullptr;
-  mutable const PropNode* negated = nullptr;
+  // Lazily filled caches (the program is single-threaded): the ids of the
+  // simplified and of the negated formula, `kNotYet` until known.
+  static constexpr std::uint32_t kNotYet = ~std::uint32_t{0};
+  mutable std::uint32_t simplified = kNotYet;
+  mutable std::uint32_t negated = kNotYet;
   mutable std::uint64_t equalityKey = 0;
   mutable std::uint64_t negationKey = 0;  // the equality key of the node's negation
 };
 
+namespace detail {
+// The shapes, the right operands' ids (two-operand variants only), the ranks
+// and the nodes by id, kept by the factory (prop.cpp). The arrays may move as
+// they grow, the nodes never do; ids 0 and 1 are the two constants, there
+// before any code runs.
+extern const PropShape* propShapes;
+extern const std::uint32_t* propRights;
+extern const std::uint64_t* propRanks;
+extern const PropNode* const* propNodes;
+}  // namespace detail
+
+// A handle is the node's id: formula sets hold millions of them, and four
+// bytes a member halve the memory of their member arrays.
 class Prop {
  public:
-  constexpr explicit Prop(const PropNode* node) : node_(node) {}
+  constexpr explicit Prop(const PropNode* node) : id_(node->id) {}
+  // The handle of the node of that id.
+  static constexpr Prop withId(std::uint32_t id) { return Prop(Id{id}); }
 
-  Kind kind() const { return node_->kind; }
+  Kind kind() const { return shape().kind; }
   // The letter of a `Var`.
-  char32_t letter() const { return node_->letter; }
+  char32_t letter() const { return shape().left; }
   // The operand of `Not`, `Always`, `Eventually` and `Next`.
-  Prop operand() const { return Prop(node_->left); }
-  Prop left() const { return Prop(node_->left); }
-  Prop right() const { return Prop(node_->right); }
+  Prop operand() const { return withId(shape().left); }
+  Prop left() const { return withId(shape().left); }
+  Prop right() const { return withId(detail::propRights[id_]); }
 
-  bool has(PropFact fact) const { return (node_->facts & fact) != 0; }
-  const PropNode* node() const { return node_; }
-  std::uint32_t id() const { return node_->id; }
+  bool has(PropFact fact) const { return (shape().facts & fact) != 0; }
+  const PropShape& shape() const { return detail::propShapes[id_]; }
+  const PropNode* node() const { return detail::propNodes[id_]; }
+  std::uint32_t id() const { return id_; }
   // Structural identity: one node per distinct structure.
-  bool same(Prop other) const { return node_ == other.node_; }
+  bool same(Prop other) const { return id_ == other.id_; }
 
  private:
-  const PropNode* node_;
+  struct Id {
+    std::uint32_t value;
+  };
+  constexpr explicit Prop(Id id) : id_(id.value) {}
+
+  std::uint32_t id_;
 };
 
 namespace detail {
 extern const PropNode trueNode;
 extern const PropNode falseNode;
+inline std::uint64_t rank(Prop p) { return propRanks[p.id()]; }
 }  // namespace detail
 
 // The two constants.
-inline constexpr Prop PTrue{&detail::trueNode};
-inline constexpr Prop PFalse{&detail::falseNode};
+inline constexpr Prop PTrue = Prop::withId(0);
+inline constexpr Prop PFalse = Prop::withId(1);
 
 // Constructors: each returns the one node of that structure.
 Prop Var(char32_t letter);
@@ -128,7 +157,7 @@ constexpr bool isBinaryKind(Kind k) {
 // code point. Equal exactly for structurally identical formulas.
 // The ranks order the nodes by variant first, then as described, so a
 // comparison of ranks is the whole order.
-inline std::strong_ordering compare(Prop a, Prop b) { return a.node()->rank <=> b.node()->rank; }
+inline std::strong_ordering compare(Prop a, Prop b) { return detail::rank(a) <=> detail::rank(b); }
 inline bool operator<(Prop a, Prop b) { return compare(a, b) < 0; }
 inline bool operator>=(Prop a, Prop b) { return compare(a, b) >= 0; }
 inline bool operator>(Prop a, Prop b) { return compare(a, b) > 0; }
@@ -143,7 +172,7 @@ struct PropLess {
 
 // Identity hash and equality for caches keyed by formulas.
 struct PropIdentityHash {
-  std::size_t operator()(Prop p) const { return std::hash<const void*>{}(p.node()); }
+  std::size_t operator()(Prop p) const { return std::hash<std::uint32_t>{}(p.id()); }
 };
 struct PropIdentityEqual {
   bool operator()(Prop a, Prop b) const { return a.same(b); }

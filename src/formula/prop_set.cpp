@@ -40,7 +40,7 @@ class NodeMemory {
     const std::size_t bytes = bytesOf(members);
     if (members >= kPooledMembers) return ::operator new(bytes);
     if (void* reused = spare_[members]) {
-      spare_[members] = *static_cast<void**>(reused);
+      std::memcpy(&spare_[members], reused, sizeof(void*));  // nodes lie 4-byte aligned
       return reused;
     }
     if (left_ < bytes) newBlock();
@@ -55,7 +55,7 @@ class NodeMemory {
       ::operator delete(memory);
       return;
     }
-    *static_cast<void**>(memory) = spare_[members];
+    std::memcpy(memory, &spare_[members], sizeof(void*));
     spare_[members] = memory;
   }
 
@@ -442,12 +442,11 @@ namespace {
 constexpr std::ptrdiff_t kRun = 8;
 
 // Whether the runs from a and from b are the same: a member is its node's
-// address, so they are when no bit of their addresses differs, which is found
-// without a branch per member.
+// id, so they are when no bit of their ids differs, which is found without a
+// branch per member.
 bool sameRun(const Prop* a, const Prop* b) {
-  std::uintptr_t differ = 0;
-  for (std::ptrdiff_t i = 0; i < kRun; ++i)
-    differ |= reinterpret_cast<std::uintptr_t>(a[i].node()) ^ reinterpret_cast<std::uintptr_t>(b[i].node());
+  std::uint32_t differ = 0;
+  for (std::ptrdiff_t i = 0; i < kRun; ++i) differ |= a[i].id() ^ b[i].id();
   return differ == 0;
 }
 

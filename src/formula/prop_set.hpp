@@ -164,10 +164,11 @@ PropSet internSorted(std::span<const Prop> members);
 // The hash of a member list is the sum of its members' hashes, so that the
 // hash of a set made from another by adding or dropping a few members is
 // known from the other's before the set is made. A member's hash mixes its
-// node's address, which identifies it as its id does without a read of the
-// node.
+// id, which the handle holds. Ids are small and dense, so the id is spread
+// over all bits before the mix: a hash linear in the id would give every two
+// sets with the same sum of ids one hash.
 inline std::uint32_t memberHash(Prop p) {
-  auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.node()));
+  auto x = static_cast<std::uint64_t>(p.id()) * 0x9E3779B97F4A7C15ULL;
   x = (x ^ (x >> 29U)) * 0xBF58476D1CE4E5B9ULL;
   return static_cast<std::uint32_t>(x >> 32U);
 }

@@ -76,26 +76,26 @@ bool computeConsistent(const PropSet& s) {
     return true;
   }
   struct Slot {
-    std::uint64_t key;
-    const PropNode* member;  // null: free
+    std::uint64_t key;  // 0: free
+    Prop member;
   };
   static std::vector<Slot> table;  // reused: a test per new set; open addressing, at most half full
   std::size_t size = 16;
   while (size < 2 * s.size()) size *= 2;
-  table.assign(size, Slot{0, nullptr});
+  table.assign(size, Slot{0, PTrue});
   const auto home = [size](std::uint64_t key) { return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL) & (size - 1); };
   for (Prop x : members) {
     const std::uint64_t key = keysOf(x).formula;
     std::size_t slot = home(key);
-    while (table[slot].member != nullptr) slot = (slot + 1) & (size - 1);
-    table[slot] = Slot{key, x.node()};
+    while (table[slot].key != 0) slot = (slot + 1) & (size - 1);
+    table[slot] = Slot{key, x};
   }
   // The complement is made only when a member has its key: most members have
   // none, and making a formula costs more than the whole lookup.
   const auto complementIn = [&](Prop y, Keys yKeys) {
     const std::uint64_t key = yKeys.complement;
-    for (std::size_t slot = home(key); table[slot].member != nullptr; slot = (slot + 1) & (size - 1)) {
-      const Prop member(table[slot].member);
+    for (std::size_t slot = home(key); table[slot].key != 0; slot = (slot + 1) & (size - 1)) {
+      const Prop member = table[slot].member;
       if (table[slot].key == key && !member.same(y) && member == compl_(y)) return true;
     }
     return false;
@@ -119,7 +119,7 @@ PerSetCache<std::int8_t>& knownAnswers() {
 // links to the entries of its two buckets made before it.
 class KeyChains {
  public:
-  void push(Keys keys, const PropNode* member) {
+  void push(Keys keys, Prop member) {
     if (2 * (entries_.size() + 1) > byFormula_.size()) grow();
     std::uint32_t& formulaHead = byFormula_[bucketOf(keys.formula)];
     std::uint32_t& complementHead = byComplement_[bucketOf(keys.complement)];
@@ -139,7 +139,7 @@ class KeyChains {
   template <class Test>
   bool anyByFormula(std::uint64_t key, Test test) const {
     for (std::uint32_t at = byFormula_[bucketOf(key)]; at != 0; at = entries_[at - 1].belowByFormula)
-      if (entries_[at - 1].keys.formula == key && test(Prop(entries_[at - 1].member))) return true;
+      if (entries_[at - 1].keys.formula == key && test(entries_[at - 1].member)) return true;
     return false;
   }
 
@@ -147,14 +147,14 @@ class KeyChains {
   template <class Test>
   bool anyByComplement(std::uint64_t key, Test test) const {
     for (std::uint32_t at = byComplement_[bucketOf(key)]; at != 0; at = entries_[at - 1].belowByComplement)
-      if (entries_[at - 1].keys.complement == key && test(Prop(entries_[at - 1].member))) return true;
+      if (entries_[at - 1].keys.complement == key && test(entries_[at - 1].member)) return true;
     return false;
   }
 
  private:
   struct Entry {
     Keys keys;
-    const PropNode* member;
+    Prop member;
     // The entries made before it in its buckets + 1; 0 for none.
     std::uint32_t belowByFormula;
     std::uint32_t belowByComplement;
@@ -199,7 +199,7 @@ class LoadedSets {
     const bool loaded = level != 0 && level <= levels_.size() && levels_[level - 1].set == s.id();
     keepLevels(loaded ? level : 0);
     if (!loaded) {
-      for (Prop x : s) chains_.push(keysOf(x), x.node());
+      for (Prop x : s) chains_.push(keysOf(x), x);
       level = pushLevel(s, s.size());
     }
   }
@@ -207,7 +207,7 @@ class LoadedSets {
   // Loads s on top, with the members it adds to the top, whose keys are
   // given by their places.
   void pushAbove(const PropSet& s, std::span<const Prop> added, const Keys* keys) {
-    for (std::size_t i = 0; i < added.size(); ++i) chains_.push(keys[i], added[i].node());
+    for (std::size_t i = 0; i < added.size(); ++i) chains_.push(keys[i], added[i]);
     levels()[s] = pushLevel(s, added.size());
   }
 

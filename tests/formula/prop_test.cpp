@@ -40,6 +40,23 @@ TEST(Prop, StructurallyIdenticalFormulasAreOneNode) {
   EXPECT_FALSE(Var('B').same(Var('b')));
 }
 
+TEST(Prop, NodesStayPutWhileTheTablesByIdGrow) {
+  // The tables that find a node by its id move as they grow; the nodes, and
+  // with them the pointers and facts kept about them, must not.
+  const Prop f = U(p, Not(q));
+  const PropNode* node = f.node();
+  const Prop simplified = simplifyFormula(Not(Not(f)));
+  Prop chain = Var(0x30000);
+  for (int i = 0; i < 50000; ++i) chain = Next(chain);
+  EXPECT_EQ(f.node(), node);
+  EXPECT_TRUE(Prop(node).same(f));
+  EXPECT_EQ(f.kind(), Kind::U);
+  EXPECT_TRUE(sameFormula(f.right(), Not(q)));
+  EXPECT_TRUE(sameFormula(simplifyFormula(Not(Not(f))), simplified));
+  EXPECT_EQ(chain.operand().operand().kind(), Kind::Next);
+  EXPECT_EQ(compare(chain.operand(), chain), std::strong_ordering::less);
+}
+
 struct CompareCase {
   const char* name;
   Prop left;
