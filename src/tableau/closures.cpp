@@ -31,26 +31,9 @@ bool supOR(Prop y, Prop z) { return isSubsetOf(disjunctSet(z.operand().left()), 
 
 }  // namespace
 
-bool isG(Prop f) {
-  return f.kind() == Kind::Always || (f.kind() == Kind::Not && f.operand().kind() == Kind::Eventually);
-}
-
 Prop withoutG(Prop f) { return f.kind() == Kind::Always ? f.operand() : Not(f.operand().operand()); }
 
 Prop withNext(Prop f) { return Next(f); }
-
-bool isNextUntilClause(Prop f) {
-  if (f.kind() != Kind::Next || f.operand().kind() != Kind::U) return false;
-  switch (f.operand().left().kind()) {
-    case Kind::PFalse:
-    case Kind::Var:
-    case Kind::Not:
-    case Kind::Or:
-      return true;
-    default:
-      return false;
-  }
-}
 
 PropSet closureG(PropSet s) {
   const PropSet g = filter(isG, s);

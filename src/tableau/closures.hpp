@@ -12,13 +12,28 @@ PropSet closureG(PropSet s);
 // a with each next-until clause that has partners in b replaced by them.
 PropSet closureU(PropSet a, PropSet b);
 // Always p, or Not (Eventually p): the members that closureG unfolds.
-bool isG(Prop f);
+// Inline, as the next one: the loop test asks them of every member that a
+// node adds or drops.
+inline bool isG(Prop f) {
+  return f.kind() == Kind::Always || (f.kind() == Kind::Not && f.operand().kind() == Kind::Eventually);
+}
 // The present-state formula of a G-formula: p, or Not p.
 Prop withoutG(Prop f);
 // The next-step formula of a G-formula: Next f.
 Prop withNext(Prop f);
 // Next (a U b) with a left operand a of variant PFalse, Var, Not or Or: the
 // members that closureU may replace.
-bool isNextUntilClause(Prop f);
+inline bool isNextUntilClause(Prop f) {
+  if (f.kind() != Kind::Next || f.operand().kind() != Kind::U) return false;
+  switch (f.operand().left().kind()) {
+    case Kind::PFalse:
+    case Kind::Var:
+    case Kind::Not:
+    case Kind::Or:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace kelm
