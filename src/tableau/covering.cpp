@@ -18,6 +18,16 @@ void ClosureMoves::forEachCounted(Prop p, Visit visit) {
 }
 
 void ClosureMoves::moveTo(const PropSet& to, std::vector<std::uint32_t>& opened, std::vector<std::uint32_t>& closed) {
+  // Two small sets cost less counted in full than compared: the members of
+  // the set moved to are counted up before those of the one moved from are
+  // counted down, so a formula of both closures goes up and back and
+  // changes nothing.
+  constexpr std::size_t kSmallPair = 12;
+  if (current_.size() + to.size() <= kSmallPair) {
+    const PropSet from = current_;  // held: the move replaces current_
+    move(to, from.members(), to.members(), opened, closed);
+    return;
+  }
   setChanges(current_, to, lost_, gained_);
   move(to, lost_, gained_, opened, closed);
 }
