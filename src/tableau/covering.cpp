@@ -12,7 +12,9 @@ template <class Visit>
 void ClosureMoves::forEachCounted(Prop p, Visit visit) {
   visit(p.id());
   if (!isG(p)) return;
-  const Unfolding unfolded = unfolding(p);
+  // Found once per G-formula, out of line; read here after that.
+  const bool known = p.id() < unfoldings_.size() && unfoldings_[p.id()].present != kUnknown;
+  const Unfolding unfolded = known ? unfoldings_[p.id()] : unfolding(p);
   visit(unfolded.present);
   visit(unfolded.next);
 }
