@@ -443,7 +443,7 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
   const std::size_t end = index + 1 < snapshots_.size() ? snapshots_[index + 1].begin : closureIds_.size();
   const std::size_t fromSnapshot = end - snapshot.begin + (changesAfter(ordinal) - changesAfter(snapshot.ordinal));
   if (heldKnown_ && ordinal < heldOrdinal_ && changesAfter(heldOrdinal_) - changesAfter(ordinal) <= fromSnapshot) {
-    stepHeldBackTo(ordinal);
+    stepHeldTo(ordinal);
     return held_;
   }
   const bool stepOn =
@@ -465,51 +465,33 @@ std::size_t PathIndex::requiredHeld(std::uint32_t ordinal) {
 }
 
 // Moves the required members held on to the closure of the first-seen node
-// `ordinal`, after heldOrdinal_: through the changes of the nodes between,
-// which follow one another in changes_, most of them a member or two.
+// `ordinal`: through the changes of the nodes between it and heldOrdinal_,
+// which follow one another in changes_, most of them a member or two; from
+// a node before it they are applied in order, to one before it undone, the
+// latest first.
 void PathIndex::stepHeldTo(std::uint32_t ordinal) {
   const std::uint32_t stamp = stamp_;
   const std::uint32_t mark = heldMark_;
   const std::uint32_t* const changes = changes_.data();
   Member* const members = members_.data();
-  const std::size_t end = changesAfter(ordinal);
   std::size_t held = held_;
-  for (std::size_t i = changesAfter(heldOrdinal_); i < end; ++i) {
-    const std::uint32_t change = changes[i];
+  const auto step = [&](std::uint32_t change, bool undone) {
     Member& member = members[change & ~kDropped];
-    if (member.required != stamp) continue;
-    if ((change & kDropped) == 0) {
+    if (member.required != stamp) return;
+    if (((change & kDropped) == 0) != undone) {
       member.mark = mark;
       ++held;
     } else {
       member.mark = 0;
       --held;
     }
-  }
-  held_ = held;
-  heldOrdinal_ = ordinal;
-}
-
-// The same for a node `ordinal` before heldOrdinal_: the changes between
-// undone, the latest first.
-void PathIndex::stepHeldBackTo(std::uint32_t ordinal) {
-  const std::uint32_t stamp = stamp_;
-  const std::uint32_t mark = heldMark_;
-  const std::uint32_t* const changes = changes_.data();
-  Member* const members = members_.data();
-  const std::size_t begin = changesAfter(ordinal);
-  std::size_t held = held_;
-  for (std::size_t i = changesAfter(heldOrdinal_); i > begin; --i) {
-    const std::uint32_t change = changes[i - 1];
-    Member& member = members[change & ~kDropped];
-    if (member.required != stamp) continue;
-    if ((change & kDropped) == 0) {
-      member.mark = 0;
-      --held;
-    } else {
-      member.mark = mark;
-      ++held;
-    }
+  };
+  if (heldOrdinal_ <= ordinal) {
+    const std::size_t end = changesAfter(ordinal);
+    for (std::size_t i = changesAfter(heldOrdinal_); i < end; ++i) step(changes[i], false);
+  } else {
+    const std::size_t begin = changesAfter(ordinal);
+    for (std::size_t i = changesAfter(heldOrdinal_); i > begin; --i) step(changes[i - 1], true);
   }
   held_ = held;
   heldOrdinal_ = ordinal;

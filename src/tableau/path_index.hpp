@@ -137,7 +137,6 @@ class PathIndex {
   bool closureHoldsRequired(std::uint32_t ordinal, std::size_t size);
   std::size_t requiredHeld(std::uint32_t ordinal);
   void stepHeldTo(std::uint32_t ordinal);
-  void stepHeldBackTo(std::uint32_t ordinal);
   void holdRequired(std::uint32_t id);
   void dropRequired(std::uint32_t id);
   bool coversLast(std::uint32_t position, const BranchLink& last);
