@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,10 @@ class Children {
   }
   ~Children() { clear(); }
 
+  // No rule has more than kMost alternatives; one that had would throw
+  // rather than write past the room.
   void push_back(ChildTuple child) {
+    if (size_ == kMost) throw std::out_of_range("an expansion step has at most two children");
     new (storage_ + size_ * sizeof(ChildTuple)) ChildTuple(std::move(child));
     ++size_;
   }

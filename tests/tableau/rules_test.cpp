@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fixtures.hpp"
 
 namespace kelm {
@@ -310,6 +312,9 @@ TEST(Children, CopiesAndMovesHoldTheirSets) {
     ASSERT_EQ(assigned.size(), 2U);
     EXPECT_EQ(text(moved), text(assigned));
     EXPECT_EQ(text(assigned[1].newFormulas), text(set({p, fresh})));
+    // A third child has no room: refused, the two kept.
+    EXPECT_THROW(moved.push_back({set({p}), empty(), empty(), Rule{}}), std::out_of_range);
+    EXPECT_EQ(text(moved), text(assigned));
     releaseUnheldSets();
     EXPECT_EQ(liveSetCount(), liveBefore + 2);
   }
