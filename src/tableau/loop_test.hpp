@@ -12,8 +12,9 @@ namespace kelm {
 
 // The last node holds no formulas, or `loops` holds for it. `added`, when
 // known, is what the last node's formulas add to its parent's, all of which
-// they hold, in ascending order: the loop test then reads those alone where
-// it would compare the two sets.
+// they hold, in ascending order, its cprops being among its parent's and
+// those, as an expansion step makes them: the loop test then reads those
+// alone where it would compare the two sets or read the cprops.
 bool isCycling(const Branch& branch, const std::vector<Prop>* added = nullptr);
 // The loop from the earliest node covering n passes a temporal step and
 // fulfils its pending eventualities.

@@ -92,7 +92,19 @@ void PathIndex::follow(const Branch& branch, const std::vector<Prop>* added) {
 void PathIndex::push(const BranchLink& link) {
   const auto position = static_cast<std::uint32_t>(path_.size());
   const bool firstSeen = sets_.push(link.formulas.id(), position);
-  path_.push_back(Entry{&link, firstSeen, ++serials_});
+  bool holdsUnprocessed = false;
+  // A few cprops are read at less cost than the test that would skip them.
+  constexpr std::size_t kFewCprops = 8;
+  if (link.node.cprops.size() <= kFewCprops || mayHoldUnprocessed(link)) {
+    for (Prop a : link.node.cprops) {
+      if (!isEv(a)) continue;
+      holdsUnprocessed = true;
+      unprocessed_.push(a.id(), position);
+      unprocessedKeys_.push(formulaEqualityKey(a), position);
+      work_ += 2;
+    }
+  }
+  path_.push_back(Entry{&link, firstSeen, holdsUnprocessed, ++serials_});
   stateReading_.push_back(stateReading_.back() + 1 + link.formulas.size());
   ++work_;
   if (firstSeen) {
@@ -100,12 +112,15 @@ void PathIndex::push(const BranchLink& link) {
     work_ += firstSeen_.back().closureSize;
   }
   for (Prop e : link.node.selected) selected_.push(e.id(), position);
-  for (Prop a : link.node.cprops) {
-    if (!isEv(a)) continue;
-    unprocessed_.push(a.id(), position);
-    unprocessedKeys_.push(formulaEqualityKey(a), position);
-    work_ += 2;
-  }
+}
+
+// A child's cprops are among its parent's and the members its formulas add
+// to its parent's: when neither holds an eventuality, nor do they, and the
+// child's cprops need not be read.
+bool PathIndex::mayHoldUnprocessed(const BranchLink& link) const {
+  if (!isTold(link) || path_.empty() || path_.back().link != link.parent.get() || path_.back().holdsUnprocessed)
+    return true;
+  return std::any_of(toldAdded_.begin(), toldAdded_.end(), [](Prop a) { return isEv(a); });
 }
 
 void PathIndex::pop() {
@@ -117,11 +132,13 @@ void PathIndex::pop() {
     dropFirstSeen();
   }
   for (Prop e : link.node.selected) selected_.pop(e.id());
-  for (Prop a : link.node.cprops) {
-    if (!isEv(a)) continue;
-    unprocessed_.pop(a.id());
-    unprocessedKeys_.pop(formulaEqualityKey(a));
-    work_ += 2;
+  if (entry.holdsUnprocessed) {
+    for (Prop a : link.node.cprops) {
+      if (!isEv(a)) continue;
+      unprocessed_.pop(a.id());
+      unprocessedKeys_.pop(formulaEqualityKey(a));
+      work_ += 2;
+    }
   }
   path_.pop_back();
   stateReading_.pop_back();

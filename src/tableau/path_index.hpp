@@ -39,9 +39,11 @@ class PathIndex {
  public:
   // Makes the index hold the nodes of `branch` before its last node.
   // `added`, when known, is what the formulas of the branch's last node add
-  // to its parent's, all of which they hold, in ascending order: the look-up
-  // of that node, and its addition when a later branch passes through it,
-  // then read those members where they would compare the two sets.
+  // to its parent's, all of which they hold, in ascending order, and its
+  // cprops are among its parent's cprops and `added`, as an expansion step
+  // makes them: the look-up of that node, and its addition when a later
+  // branch passes through it, then read those members where they would
+  // compare the two sets or read its cprops.
   void follow(const Branch& branch, const std::vector<Prop>* added = nullptr);
 
   // The earliest node before the last of the branch followed that covers the
@@ -95,7 +97,8 @@ class PathIndex {
   struct Entry {
     const BranchLink* link;
     bool firstSeen;
-    std::uint64_t serial;  // unique to this stay of the node on the branch
+    bool holdsUnprocessed;  // whether its cprops hold an eventuality
+    std::uint64_t serial;   // unique to this stay of the node on the branch
   };
 
   // Where a formula holds on the branch: the positions evaluated (with the
@@ -113,6 +116,7 @@ class PathIndex {
 
   void push(const BranchLink& link);
   void pop();
+  bool mayHoldUnprocessed(const BranchLink& link) const;
   void addFirstSeen(std::uint32_t position, const BranchLink& link);
   void addSnapshot(std::uint32_t ordinal);
   void dropFirstSeen();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
+#include "formula/predicates.hpp"
 #include "plain_needs.hpp"
 #include "tableau/closures.hpp"
 
@@ -383,6 +385,81 @@ TEST(PathIndex, AToldGrowthIsReadOnlyFromTheParentsSet) {
     }
   }
   EXPECT_GT(told, 1000);
+}
+
+// An expansion step moves a formula from a node's cprops to its props and
+// adds the new formulas not expanded already to its cprops, so a child's
+// cprops are among its parent's and the members its growth adds. The index
+// skips reading the cprops of a child told its growth when neither its
+// parent's cprops nor its growth hold an eventuality. Long cprops, most
+// without eventualities, that now and then gain one, by the growth or by a
+// formula of the parent's cprops: the eventualities still to process from
+// each position, and their work, are those of an index told nothing, and
+// the answers those of a scan of the branch.
+TEST(PathIndex, AToldGrowthKeepsTheEventualitiesStillToProcess) {
+  std::mt19937 rng(20261217);
+  const std::vector<Prop> events{Eventually(Var('c')), U(Var('y'), Var('z')), Eventually(Var('q'))};
+  std::vector<Prop> pool = letters('a', 'p');
+  pool.insert(pool.end(), events.begin(), events.end());
+  // Mostly letters: an eventuality now and then.
+  const auto draw = [&] { return rng() % 16 == 0 ? events[rng() % events.size()] : pool[rng() % 16]; };
+  // A child: a member of the cprops expanded into the props, up to three
+  // new members added to the cprops, and the members its formulas add.
+  const auto expanded = [&](const Branch& parent, std::vector<Prop>& added) {
+    const TableauNode& last = parent.last();
+    std::vector<Prop> cprops = toList(last.cprops);
+    std::vector<Prop> props = toList(last.props);
+    if (!cprops.empty()) {
+      const std::size_t at = rng() % cprops.size();
+      props.push_back(cprops[at]);
+      cprops.erase(cprops.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const PropSet propsSet = fromList(props);
+    for (unsigned more = rng() % 4; more > 0; --more)
+      if (const Prop p = draw(); !member(p, propsSet)) cprops.push_back(p);
+    const Branch child = parent.extended(node(propsSet, fromList(cprops)));
+    EXPECT_TRUE(membersBeyond(nodeFormulas(last), nodeFormulas(child.last()), added));
+    return child;
+  };
+  // Whether a node's cprops from `from` on hold an eventuality equal to e.
+  const auto scanned = [](const Branch& b, Prop e, std::size_t from) {
+    const std::vector<const TableauNode*> nodes = b.nodes();
+    for (std::size_t i = from; i + 1 < nodes.size(); ++i)
+      for (Prop a : nodes[i]->cprops)
+        if (isEv(a) && a == e) return true;
+    return false;
+  };
+  int skippable = 0;
+  for (int trial = 0; trial < 3; ++trial) {
+    PathIndex told;
+    PathIndex plain;
+    std::vector<Prop> firstCprops;
+    for (int i = 0; i < 14; ++i) firstCprops.push_back(pool[rng() % 16]);
+    std::vector<Branch> walked{Branch(node(empty(), fromList(firstCprops)))};
+    std::vector<Prop> added;
+    for (int step = 0; step < 300; ++step) {
+      // Now and then back to an earlier branch of the walk.
+      const Branch parent = rng() % 8 == 0 ? walked[rng() % walked.size()] : walked.back();
+      const Branch child = expanded(parent, added);
+      told.follow(child, &added);
+      plain.follow(child);
+      // Asked of the index after its next move, which adds the child.
+      const Branch grandchild = expanded(child, added);
+      told.follow(grandchild, &added);
+      plain.follow(grandchild);
+      if (std::none_of(child.last().cprops.begin(), child.last().cprops.end(), [](Prop a) { return isEv(a); }))
+        ++skippable;
+      for (Prop e : events) {
+        const std::size_t from = rng() % grandchild.size();
+        const bool answer = told.unprocessedFrom(e, from);
+        ASSERT_EQ(answer, plain.unprocessedFrom(e, from)) << "trial " << trial << " step " << step;
+        ASSERT_EQ(answer, scanned(grandchild, e, from)) << "trial " << trial << " step " << step;
+      }
+      ASSERT_EQ(told.work(), plain.work()) << "trial " << trial << " step " << step;
+      walked.push_back(rng() % 2 == 0 ? child : grandchild);
+    }
+  }
+  EXPECT_GT(skippable, 100);
 }
 
 // The list whose candidates a look-up reads first is that of the first of
