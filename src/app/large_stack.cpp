@@ -56,7 +56,7 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-// Past its first few megabytes, the heap in pages of 2 MiB where the system
+// Past its first two megabytes, the heap in pages of 2 MiB where the system
 // gives them on request: a large search touches tens of megabytes, with a
 // page fault every 4 KiB otherwise, and follows pointers all over them; a
 // small run stays in small pages. Growing the heap only maps address space,
@@ -65,7 +65,7 @@ std::size_t limitOf(int resource) {
 // process with a cap on its address space is left as it is.
 void adviseHugePagesAhead() {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{8} << 20U;
+  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{2} << 20U;
   constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
   constexpr int kStepBytes = 256 << 20;
   constexpr int kUsualTopPad = 128 << 10;  // the allocator's own
@@ -79,7 +79,7 @@ void adviseHugePagesAhead() {
   // mark at its end touches no page of the advised part (the system could
   // otherwise make a whole huge page of it). Volatile, so that it is made
   // although unused.
-  void* volatile grown = std::malloc(std::size_t{2} << 20U);
+  void* volatile grown = std::malloc(std::size_t{1} << 20U);
   std::free(grown);
   mallopt(M_TOP_PAD, kUsualTopPad);
   const std::uintptr_t first = (before + kSmallRunBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
