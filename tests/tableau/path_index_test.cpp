@@ -393,33 +393,39 @@ TEST(PathIndex, AToldGrowthIsReadOnlyFromTheParentsSet) {
 // skips reading the cprops of a child told its growth when neither its
 // parent's cprops nor its growth hold an eventuality. Long cprops, most
 // without eventualities, that now and then gain one, by the growth or by a
-// formula of the parent's cprops: the eventualities still to process from
-// each position, and their work, are those of an index told nothing, and
-// the answers those of a scan of the branch.
+// formula of the parent's cprops, and now and then a new state, whose
+// growth is not told: the eventualities still to process from each
+// position, and their work, are those of an index told nothing, and the
+// answers those of a scan of the branch.
 TEST(PathIndex, AToldGrowthKeepsTheEventualitiesStillToProcess) {
   std::mt19937 rng(20261217);
   const std::vector<Prop> events{Eventually(Var('c')), U(Var('y'), Var('z')), Eventually(Var('q'))};
-  std::vector<Prop> pool = letters('a', 'p');
-  pool.insert(pool.end(), events.begin(), events.end());
+  const std::vector<Prop> plain = letters('a', 'x');
   // Mostly letters: an eventuality now and then.
-  const auto draw = [&] { return rng() % 16 == 0 ? events[rng() % events.size()] : pool[rng() % 16]; };
-  // A child: a member of the cprops expanded into the props, up to three
-  // new members added to the cprops, and the members its formulas add.
-  const auto expanded = [&](const Branch& parent, std::vector<Prop>& added) {
+  const auto draw = [&] { return rng() % 16 == 0 ? events[rng() % events.size()] : plain[rng() % plain.size()]; };
+  const auto drawn = [&](int count) {
+    std::vector<Prop> out;
+    for (int i = 0; i < count; ++i) out.push_back(draw());
+    return out;
+  };
+  // A child, and whether its growth is told: mostly a member of the cprops
+  // expanded into the props and up to three new members added to the
+  // cprops; now and then the first node of a new state.
+  std::vector<Prop> added;
+  const auto childOf = [&](const Branch& parent) {
     const TableauNode& last = parent.last();
     std::vector<Prop> cprops = toList(last.cprops);
+    if (cprops.empty() || rng() % 8 == 0) return std::make_pair(parent.extended(node(empty(), fromList(drawn(16)))), false);
     std::vector<Prop> props = toList(last.props);
-    if (!cprops.empty()) {
-      const std::size_t at = rng() % cprops.size();
-      props.push_back(cprops[at]);
-      cprops.erase(cprops.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    const std::size_t at = rng() % cprops.size();
+    props.push_back(cprops[at]);
+    cprops.erase(cprops.begin() + static_cast<std::ptrdiff_t>(at));
     const PropSet propsSet = fromList(props);
-    for (unsigned more = rng() % 4; more > 0; --more)
-      if (const Prop p = draw(); !member(p, propsSet)) cprops.push_back(p);
+    for (Prop p : drawn(static_cast<int>(rng() % 4)))
+      if (!member(p, propsSet)) cprops.push_back(p);
     const Branch child = parent.extended(node(propsSet, fromList(cprops)));
     EXPECT_TRUE(membersBeyond(nodeFormulas(last), nodeFormulas(child.last()), added));
-    return child;
+    return std::make_pair(child, true);
   };
   // Whether a node's cprops from `from` on hold an eventuality equal to e.
   const auto scanned = [](const Branch& b, Prop e, std::size_t from) {
@@ -432,31 +438,32 @@ TEST(PathIndex, AToldGrowthKeepsTheEventualitiesStillToProcess) {
   int skippable = 0;
   for (int trial = 0; trial < 3; ++trial) {
     PathIndex told;
-    PathIndex plain;
-    std::vector<Prop> firstCprops;
-    for (int i = 0; i < 14; ++i) firstCprops.push_back(pool[rng() % 16]);
-    std::vector<Branch> walked{Branch(node(empty(), fromList(firstCprops)))};
-    std::vector<Prop> added;
+    PathIndex untold;
+    std::vector<Branch> walked{Branch(node(empty(), fromList(drawn(16))))};
+    const auto follow = [&](const std::pair<Branch, bool>& child) {
+      told.follow(child.first, child.second ? &added : nullptr);
+      untold.follow(child.first);
+    };
     for (int step = 0; step < 300; ++step) {
       // Now and then back to an earlier branch of the walk.
       const Branch parent = rng() % 8 == 0 ? walked[rng() % walked.size()] : walked.back();
-      const Branch child = expanded(parent, added);
-      told.follow(child, &added);
-      plain.follow(child);
+      const auto child = childOf(parent);
+      follow(child);
       // Asked of the index after its next move, which adds the child.
-      const Branch grandchild = expanded(child, added);
-      told.follow(grandchild, &added);
-      plain.follow(grandchild);
-      if (std::none_of(child.last().cprops.begin(), child.last().cprops.end(), [](Prop a) { return isEv(a); }))
+      const auto grandchild = childOf(child.first);
+      follow(grandchild);
+      const PropSet& cprops = child.first.last().cprops;
+      if (child.second && cprops.size() > 8 && std::none_of(cprops.begin(), cprops.end(), [](Prop a) { return isEv(a); }))
         ++skippable;
+      const Branch& b = grandchild.first;
       for (Prop e : events) {
-        const std::size_t from = rng() % grandchild.size();
+        const std::size_t from = rng() % b.size();
         const bool answer = told.unprocessedFrom(e, from);
-        ASSERT_EQ(answer, plain.unprocessedFrom(e, from)) << "trial " << trial << " step " << step;
-        ASSERT_EQ(answer, scanned(grandchild, e, from)) << "trial " << trial << " step " << step;
+        ASSERT_EQ(answer, untold.unprocessedFrom(e, from)) << "trial " << trial << " step " << step;
+        ASSERT_EQ(answer, scanned(b, e, from)) << "trial " << trial << " step " << step;
       }
-      ASSERT_EQ(told.work(), plain.work()) << "trial " << trial << " step " << step;
-      walked.push_back(rng() % 2 == 0 ? child : grandchild);
+      ASSERT_EQ(told.work(), untold.work()) << "trial " << trial << " step " << step;
+      walked.push_back(rng() % 2 == 0 ? child.first : b);
     }
   }
   EXPECT_GT(skippable, 100);
