@@ -82,7 +82,7 @@ TEST(ConstructorNotation, ReadingsShortestFirst) {
       {U"(Var 'p')", 40, {{p, U""}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("\"" + utf8(c.text) + "\" at level " + std::to_string(c.level));
+    SCOPED_TRACE(testing::Message() << '"' << utf8(c.text) << "\" at level " << c.level);
     expectReadings(readPrec(c.level, c.text), c.readings);
     expectReadings(readsPrec(c.level, c.text), c.readings);
   }

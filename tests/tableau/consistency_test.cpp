@@ -100,7 +100,9 @@ TEST(ConsistentSet, PrimRecSetGivesEachStepTheRestAndItsResult) {
   const std::vector<Prop> xs{p, q, r};
   const std::string folded = primRecSet(
       [](Prop x, std::span<const Prop> rest, std::string acc) {
-        return "(" + show(x) + "/" + std::to_string(rest.size()) + " " + acc + ")";
+        std::string step = "(";
+        step += show(x) + "/" + std::to_string(rest.size()) + " " + acc + ")";
+        return step;
       },
       std::string("z"), std::span<const Prop>(xs));
   EXPECT_EQ(folded, "(p/2 (q/1 (r/0 z)))");
