@@ -299,22 +299,26 @@ bool consistentBeyond(const PropSet& base, const std::vector<Prop>& grownBy, con
   return true;
 }
 
-// The answer for the last node's formulas s; `added` is called for the
-// members s adds to its parent's formulas, null when s does not hold them
-// all, and only when that is of use.
+// The answer for the formulas s of a node whose parent has the formulas
+// `parent` (null at a root); `added` is called for the members s adds to
+// them, null when s does not hold them all, and only when that is of use.
 template <class Added>
-bool lastNodeConsistent(const Branch& branch, Added added) {
-  const BranchLink& last = branch.lastLink();
-  const PropSet& s = last.formulas;
+bool nodeConsistent(const PropSet* parent, const PropSet& s, Added added) {
   PerSetCache<std::int8_t>& known = knownAnswers();
   std::int8_t& answer = known[s];  // a fact's place stays valid
   if (answer < 0) {
     // A child holds its parent's formulas, which were found consistent before
     // the parent was expanded: only its new members need the test.
-    const std::vector<Prop>* grownBy = last.parent && known[last.parent->formulas] == 1 ? added() : nullptr;
-    answer = (grownBy != nullptr ? consistentBeyond(last.parent->formulas, *grownBy, s) : computeConsistent(s)) ? 1 : 0;
+    const std::vector<Prop>* grownBy = parent != nullptr && known[*parent] == 1 ? added() : nullptr;
+    answer = (grownBy != nullptr ? consistentBeyond(*parent, *grownBy, s) : computeConsistent(s)) ? 1 : 0;
   }
   return answer == 1;
+}
+
+template <class Added>
+bool lastNodeConsistent(const Branch& branch, Added added) {
+  const BranchLink& last = branch.lastLink();
+  return nodeConsistent(last.parent ? &last.parent->formulas : nullptr, last.formulas, added);
 }
 
 }  // namespace
@@ -334,6 +338,10 @@ bool consistentLastNode(const Branch& branch) {
 
 bool consistentLastNode(const Branch& branch, const std::vector<Prop>* added) {
   return lastNodeConsistent(branch, [added] { return added; });
+}
+
+bool consistentChild(const PropSet& parent, const std::vector<Prop>& added, const PropSet& s) {
+  return nodeConsistent(&parent, s, [&added] { return &added; });
 }
 
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches) {

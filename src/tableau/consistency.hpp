@@ -28,6 +28,10 @@ bool consistentLastNode(const Branch& branch);
 // parent's: `added` when they hold all of the parent's, null when they do
 // not.
 bool consistentLastNode(const Branch& branch, const std::vector<Prop>* added);
+// The same test for the formulas s of a node not made yet, whose parent has
+// the formulas `parent`, all of which s holds, with the members `added`
+// beyond them.
+bool consistentChild(const PropSet& parent, const std::vector<Prop>& added, const PropSet& s);
 std::vector<Branch> removeUnsatBranches(const std::vector<Branch>& branches);
 std::vector<Branch> removeSatBranches(const std::vector<Branch>& branches);
 

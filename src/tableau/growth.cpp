@@ -162,44 +162,53 @@ const Prop* placeOf(Prop p, const PropSet& s) {
   return at != s.end() && at->same(p) ? at : nullptr;
 }
 
-// The child of expanding f on `branch`, given the children's props, the
-// branch's formulas with f and the place of f in the last node's cprops (or
-// null); `added`, if given, gets the members its formulas add to the
-// branch's.
-Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const Prop* expanded,
-                const ChildTuple& child, std::vector<Prop>* added = nullptr) {
-  const TableauNode& last = branch.last();
-  // Its formulas: its parent's, f and its new ones.
-  static std::vector<const Prop*> cpropsPlaces;  // reused: a list per child
-  static std::vector<const Prop*> formulasPlaces;
+// The formulas of a child of expanding f: the branch's formulas with f
+// (`formulas`) and the child's new ones. `added` gets the members they add
+// to the branch's formulas `branchFormulas`, in ascending order: the new
+// ones beyond `formulas`, and f when the branch's formulas lack it.
+PropSet childFormulas(Prop f, const PropSet& branchFormulas, const PropSet& formulas, const ChildTuple& child,
+                      std::vector<Prop>& added) {
+  static std::vector<const Prop*> places;  // reused: a list per child
   const std::span<const Prop> fresh = child.newFormulas.members();
-  const Merge formulasMerge = plannedMerge(formulas, nullptr, fresh, formulasPlaces);
-  // Its cprops: the parent's less f, with the new formulas not expanded
-  // already (not among the parent's props). The props are among the
-  // formulas, so a new formula that the formulas' plan finds beyond them is
-  // not looked up.
+  added.clear();
+  PropSet made = mergedSet(formulas, nullptr, fresh, places, plannedMerge(formulas, nullptr, fresh, places), &added);
+  if (formulas.size() > branchFormulas.size())
+    added.insert(std::lower_bound(added.begin(), added.end(), f, PropLess{}), f);
+  return made;
+}
+
+// The child of expanding f on `branch`, given the children's props, the
+// place of f in the last node's cprops (or null), and the child's formulas
+// with what they add to the branch's (childFormulas). Its cprops are the
+// last node's less f, with the new formulas not expanded already (not among
+// the last node's props). The props are among the branch's formulas, so a
+// new formula that they add is not looked up; nor is f when they lack it,
+// since it is then no member of the props either.
+Branch childBranch(const Branch& branch, const PropSet& props, const Prop* expanded, const ChildTuple& child,
+                   PropSet formulas, std::span<const Prop> added) {
+  const TableauNode& last = branch.last();
   static std::vector<Prop> notExpanded;  // reused: a list per child
   notExpanded.clear();
-  const auto notInProps = [&](std::size_t i) {
-    const bool beyondFormulas = formulasPlaces[i] == formulas.end() || !formulasPlaces[i]->same(fresh[i]);
-    return beyondFormulas || !member(fresh[i], last.props);
-  };
-  if (formulasMerge.planned) {
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-      if (notInProps(i)) notExpanded.push_back(fresh[i]);
-  } else {
-    for (Prop p : fresh)
-      if (!member(p, last.props)) notExpanded.push_back(p);
+  const Prop* beyond = added.data();
+  const Prop* const beyondEnd = beyond + added.size();
+  for (Prop p : child.newFormulas) {
+    while (beyond != beyondEnd && *beyond < p) ++beyond;
+    const bool isAdded = beyond != beyondEnd && beyond->same(p);
+    if (isAdded || !member(p, last.props)) notExpanded.push_back(p);
   }
-  const Merge cpropsMerge = plannedMerge(last.cprops, expanded, notExpanded, cpropsPlaces);
-  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, cpropsPlaces, cpropsMerge);
-  if (added != nullptr) added->clear();
-  PropSet childFormulas = mergedSet(formulas, nullptr, fresh, formulasPlaces, formulasMerge, added);
-  // f, when the branch's formulas lack it, is added too.
-  if (added != nullptr && formulas.size() > branch.lastLink().formulas.size())
-    added->insert(std::lower_bound(added->begin(), added->end(), f, PropLess{}), f);
+  static std::vector<const Prop*> places;  // reused: a list per child
+  const Merge merge = plannedMerge(last.cprops, expanded, notExpanded, places);
+  PropSet cprops = mergedSet(last.cprops, expanded, notExpanded, places, merge);
   return branch.extended(TableauNode{props, std::move(cprops), child.newSelected, child.newEventualies, child.rule},
-                         std::move(childFormulas));
+                         std::move(formulas));
+}
+
+// The child of expanding f on `branch`, made whole.
+Branch combined(Prop f, const Branch& branch, const PropSet& props, const PropSet& formulas, const Prop* expanded,
+                const ChildTuple& child) {
+  static std::vector<Prop> added;  // reused: a list per child
+  PropSet made = childFormulas(f, branch.lastLink().formulas, formulas, child, added);
+  return childBranch(branch, props, expanded, child, std::move(made), added);
 }
 
 }  // namespace
@@ -265,9 +274,12 @@ Branch Continuations::at(std::size_t index) const {
   return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index]);
 }
 
-Branch Continuations::at(std::size_t index, std::vector<Prop>& added) const {
-  if (opensState()) return nextState(branch_);
-  return combined(expanded_, branch_, props_, formulas_, expandedPlace_, children_[index], &added);
+PropSet Continuations::formulasAt(std::size_t index, std::vector<Prop>& added) const {
+  return childFormulas(expanded_, branch_.lastLink().formulas, formulas_, children_[index], added);
+}
+
+Branch Continuations::at(std::size_t index, PropSet formulas, std::span<const Prop> added) const {
+  return childBranch(branch_, props_, expandedPlace_, children_[index], std::move(formulas), added);
 }
 
 TableauNode unnext(const TableauNode& node) {

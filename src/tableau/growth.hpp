@@ -1,6 +1,7 @@
 // Branch growth: one expansion step, or the temporal step to the next state.
 #pragma once
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,15 @@ class Continuations {
   std::size_t size() const { return opensState() ? 1 : children_.size(); }
   // The continuation at `index`, in the order of splitTemp.
   Branch at(std::size_t index) const;
-  // The same; `added`, unless the continuation opens a state, gets the
-  // members its formulas add to the branch's, all of which they hold, in
-  // ascending order (told as the continuation is made, which costs about the
-  // few).
-  Branch at(std::size_t index, std::vector<Prop>& added) const;
+  // The formulas of the continuation at `index`, of continuations that do
+  // not open a state, made before the continuation itself: one whose
+  // formulas fail the consistency test need not be made. `added` gets the
+  // members they add to the branch's, all of which they hold, in ascending
+  // order (told as the formulas are made, which costs about the few).
+  PropSet formulasAt(std::size_t index, std::vector<Prop>& added) const;
+  // The continuation at `index`, made with the formulas and the members
+  // added that formulasAt gave for it.
+  Branch at(std::size_t index, PropSet formulas, std::span<const Prop> added) const;
   // Whether the continuations open a state: their formulas are new.
   bool opensState() const { return expanded_.same(PTrue); }
 

@@ -201,11 +201,15 @@ struct ModelSearcher::State {
         if (overGiven) {
           current = given[top.next];
         } else {
-          current = addedTold ? open.back().at(top.next, currentAdded) : open.back().at(top.next);
+          if (addedTold) {
+            takeGrown(open.back(), top.next);
+          } else {
+            current = open.back().at(top.next);
+          }
           if (top.next + 1 == top.end) open.pop_back();
         }
         ++top.next;
-        branchWork += current->lastLink().formulas.size() + kBranchWork;
+        branchWork += (current ? current->lastLink().formulas : inconsistent.formulas).size() + kBranchWork;
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.
@@ -219,6 +223,20 @@ struct ModelSearcher::State {
     return false;
   }
 
+  // Takes a continuation whose growth is told: its formulas are made and
+  // tested first, and the continuation itself only when they pass, as most
+  // do (the test's answer is kept for the judgement).
+  void takeGrown(const Continuations& from, std::size_t index) {
+    PropSet formulas = from.formulasAt(index, currentAdded);
+    const PropSet& parent = from.branch().lastLink().formulas;
+    if (consistentChild(parent, currentAdded, formulas)) {
+      current = from.at(index, std::move(formulas), currentAdded);
+    } else {
+      current.reset();
+      inconsistent = Inconsistent{std::move(formulas), parent};
+    }
+  }
+
   // Judges one branch of the deepest descent: the outcome when it ends the
   // search, else nothing (the branch failed, or its descent begins).
   std::optional<ModelSearch::Outcome> judge(const Branch& b) {
@@ -226,7 +244,9 @@ struct ModelSearcher::State {
     const PropSet& s = b.lastLink().formulas;
     const Growth growth = addedTold ? Growth{&b.lastLink().parent->formulas, &currentAdded} : growthOf(b);
     // A leaf cycles or is inconsistent; it is a model when it is consistent.
-    if (!consistentLastNode(b, growth.added)) {
+    // A continuation made only once its formulas passed the test is not
+    // tested again.
+    if (!addedTold && !consistentLastNode(b, growth.added)) {
       known.add(s, growth);
       return std::nullopt;
     }
@@ -272,6 +292,11 @@ struct ModelSearcher::State {
       result.stats.work = branchWork + (loopTestWork() - loopWorkBefore);
       if (result.stats.work > workLimit) return finish(ModelSearch::Outcome::GaveUp);
       taken = false;
+      if (!current) {  // a continuation whose formulas failed the test fails
+        known.add(inconsistent.formulas, Growth{&inconsistent.parent, &currentAdded});
+        inconsistent = {};
+        continue;
+      }
       // Judged and given back: a branch that fails goes at once, and one
       // that is expanded stays with its continuations.
       const Branch b = std::move(*current);
@@ -287,8 +312,15 @@ struct ModelSearcher::State {
   const std::vector<Branch> given;
   std::vector<Descent> stack;
   std::vector<Continuations> open;  // of the descents with continuations left, the deepest last
-  std::optional<Branch> current;  // the branch taken last
-  bool addedTold = false;         // whether its growth was told as it was made:
+  std::optional<Branch> current;  // the branch taken last, unless it was not made:
+  // The formulas of a continuation taken last that failed the consistency
+  // test before it was made, and its parent's.
+  struct Inconsistent {
+    PropSet formulas;
+    PropSet parent;
+  };
+  Inconsistent inconsistent;
+  bool addedTold = false;          // whether its growth was told as it was made:
   std::vector<Prop> currentAdded;  // the members its formulas add to its parent's
   const std::uint64_t loopWorkBefore;
   std::uint64_t branchWork = 0;

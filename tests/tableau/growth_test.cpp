@@ -118,15 +118,19 @@ TEST(CombineTemp, AChildsSetsAreTheSetsOfTheirMembers) {
 }
 
 // An expansion's child holds its parent's formulas; what it adds is told as
-// it is made, in ascending order, and is what the two sets differ by.
+// its formulas are made, in ascending order, and is what the two sets differ
+// by. The child made from them is the one made whole.
 ::testing::AssertionResult toldAsTheyDiffer(const Continuations& continuations, std::size_t k, Branch& child) {
-  std::vector<Prop> added{PFalse};  // left alone by a temporal step
-  child = continuations.at(k, added);
-  if (!child.lastLink().formulas.same(continuations.at(k).lastLink().formulas))
+  const Branch whole = continuations.at(k);
+  std::vector<Prop> added{PFalse};  // replaced
+  const PropSet formulas = continuations.formulasAt(k, added);
+  child = continuations.at(k, formulas, added);
+  const TableauNode& made = child.last();
+  if (!formulas.same(whole.lastLink().formulas) || !child.lastLink().formulas.same(formulas) ||
+      show(made) != show(whole.last()))
     return ::testing::AssertionFailure() << "another child";
-  if (continuations.opensState()) return sameMembers(added, {PFalse});
   std::vector<Prop> beyond;
-  if (!membersBeyond(continuations.branch().lastLink().formulas, child.lastLink().formulas, beyond))
+  if (!membersBeyond(continuations.branch().lastLink().formulas, formulas, beyond))
     return ::testing::AssertionFailure() << "the child lacks a formula of its parent";
   return sameMembers(added, beyond);
 }
@@ -142,9 +146,13 @@ TEST(Continuations, AnExpansionTellsTheMembersItAdds) {
       open.pop_back();
       for (std::size_t k = 0; k < continuations.size(); ++k) {
         Branch child = continuations.branch();
-        ASSERT_TRUE(toldAsTheyDiffer(continuations, k, child)) << text(child.lastLink().formulas);
+        if (continuations.opensState()) {
+          child = continuations.at(k);
+        } else {
+          ASSERT_TRUE(toldAsTheyDiffer(continuations, k, child)) << text(child.lastLink().formulas);
+          ++told;
+        }
         open.push_back(child);
-        told += continuations.opensState() ? 0 : 1;
       }
     }
   }
