@@ -169,4 +169,26 @@ TEST(ModelSearch, ASearchGoesOnFromWhereItStopped) {
   }
 }
 
+// A search run on one unit of work at a time stops after every branch it
+// takes, before judging it: among them the continuations whose formulas fail
+// the consistency test before they are made. It still ends as one search.
+TEST(ModelSearch, ASearchStoppedAfterEveryBranchEndsAsOneSearch) {
+  const PropSet inputs[] = {fromList(families::counterReaching(2)), set({Or(p, q), Not(p), Always(Or(Not(q), Next(r)))})};
+  for (const PropSet& input : inputs) {
+    SCOPED_TRACE(text(input));
+    settleLoopTestIndex();
+    const Found whole = found(searchModel(initTableau(input), {}));
+    ASSERT_EQ(whole.outcome, ModelSearch::Outcome::Model);
+    ASSERT_FALSE(whole.failed.empty());
+
+    settleLoopTestIndex();
+    ModelSearcher search(initTableau(input), {});
+    std::uint64_t bound = 0;
+    std::size_t stops = 0;
+    for (; search.run(bound).outcome == ModelSearch::Outcome::GaveUp; ++bound) ++stops;
+    EXPECT_GE(stops, whole.branches);
+    EXPECT_EQ(found(search.run(bound)), whole);
+  }
+}
+
 }  // namespace kelm
