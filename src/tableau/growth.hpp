@@ -28,7 +28,7 @@ class Continuations {
   std::size_t size() const { return opensState() ? 1 : children_.size(); }
   // The continuation at `index`, in the order of splitTemp.
   Branch at(std::size_t index) const;
-  // The formulas of the continuation at `index`, of continuations that do
+  // The formulas of the continuation at `index`, where the continuations do
   // not open a state, made before the continuation itself: one whose
   // formulas fail the consistency test need not be made. `added` gets the
   // members they add to the branch's, all of which they hold, in ascending

@@ -225,7 +225,7 @@ struct ModelSearcher::State {
 
   // Takes a continuation whose growth is told: its formulas are made and
   // tested first, and the continuation itself only when they pass, as most
-  // do (the test's answer is kept for the judgement).
+  // do; the judgement does not test a continuation made here again.
   void takeGrown(const Continuations& from, std::size_t index) {
     PropSet formulas = from.formulasAt(index, currentAdded);
     const PropSet& parent = from.branch().lastLink().formulas;
