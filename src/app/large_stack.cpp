@@ -56,35 +56,50 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-// Past its first two megabytes, the heap in pages of 2 MiB where the system
-// gives them on request: a large search touches tens of megabytes, with a
-// page fault every 4 KiB otherwise, and follows pointers all over them; a
-// small run stays in small pages. Growing the heap only maps address space,
-// so it is grown once by a large step and advised. The heap is then never
-// trimmed, which would hand the step back at the first free at its end. A
-// process with a cap on its address space is left as it is.
-void adviseHugePagesAhead() {
+// The heap in pages of 2 MiB where the system gives them on request: a
+// search allocates at every node and follows pointers all over what it
+// allocated, and a page fault every 4 KiB costs more than the nodes that
+// fill the page. Growing the heap only maps address space, so it is grown
+// once by a large step and advised; the heap is then never trimmed, which
+// would hand the step back at the first free at its end. The advice holds
+// only for a huge page none of whose small pages were touched, so the
+// allocator's free space is first made to start at a huge page boundary:
+// the stretch below the boundary is allocated once and never used, which
+// costs address space only. A process with a cap on its address space, or
+// whose allocator does not grow the heap, is left as it is.
+// Kept, so that it is never handed out again; volatile, so that it is made.
+void* volatile belowHugePages = nullptr;
+
+void adviseHugePages() {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kSmallRunBytes = std::uintptr_t{2} << 20U;
   constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
-  constexpr int kStepBytes = 256 << 20;
-  constexpr int kUsualTopPad = 128 << 10;  // the allocator's own
+  constexpr std::size_t kStepBytes = std::size_t{256} << 20U;
+  constexpr std::size_t kGrowRequestBytes = std::size_t{1} << 20U;
+  constexpr std::size_t kUsualTopPad = std::size_t{128} << 10U;  // the allocator's own
+  // Allocator bookkeeping: a block's header before the address it returns.
+  constexpr std::uintptr_t kHeaderBytes = 2 * sizeof(std::size_t);
   if (limitOf(RLIMIT_AS) != kNoLimit) return;
   const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
   const std::uintptr_t before = heapEnd();
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  mallopt(M_TOP_PAD, kStepBytes);
-  // More than the heap has free at start: the heap grows by this and the
-  // pad. Smaller than the part left in small pages, so that the allocator's
-  // mark at its end touches no page of the advised part (the system could
-  // otherwise make a whole huge page of it). Volatile, so that it is made
-  // although unused.
-  void* volatile grown = std::malloc(std::size_t{1} << 20U);
+  mallopt(M_TOP_PAD, static_cast<int>(kStepBytes));
+  // More than the heap has free at start, so it comes from the heap's free
+  // end, grown by the step; freed, it joins that end again. Volatile, so
+  // that it is made although unused.
+  void* volatile grown = std::malloc(kGrowRequestBytes);
+  const auto freeStart = reinterpret_cast<std::uintptr_t>(grown) - kHeaderBytes;
   std::free(grown);
-  mallopt(M_TOP_PAD, kUsualTopPad);
-  const std::uintptr_t first = (before + kSmallRunBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-  const std::uintptr_t last = heapEnd() & ~(kHugePageBytes - 1);
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  mallopt(M_TOP_PAD, static_cast<int>(kUsualTopPad));
+  const std::uintptr_t end = heapEnd();
+  if (grown == nullptr || end <= before || freeStart >= before) return;
+  // Past the mark the grow request left at its end, which touched a page.
+  const std::uintptr_t first =
+      (freeStart + kGrowRequestBytes + kHeaderBytes + kHugePageBytes / 8 + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const std::uintptr_t last = end & ~(kHugePageBytes - 1);
+  if (first >= last) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // Taken from the free end, this leaves it starting at `first`.
+  belowHugePages = std::malloc(first - freeStart - kHeaderBytes);
 #endif
 }
 
@@ -100,7 +115,7 @@ void tuneAllocator() {
   // one is mapped afresh and faulted in page by page.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
-  adviseHugePagesAhead();
+  adviseHugePages();
 }
 
 }  // namespace
