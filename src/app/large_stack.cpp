@@ -56,6 +56,10 @@ std::size_t limitOf(int resource) {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+// The stretch of the heap below its first huge page, allocated once and
+// never used. Volatile, so that it is made.
+void* volatile belowHugePages = nullptr;
+
 // The heap in pages of 2 MiB where the system gives them on request: a
 // search allocates at every node and follows pointers all over what it
 // allocated, and a page fault every 4 KiB costs more than the nodes that
@@ -63,22 +67,20 @@ std::size_t limitOf(int resource) {
 // once by a large step and advised; the heap is then never trimmed, which
 // would hand the step back at the first free at its end. The advice holds
 // only for a huge page none of whose small pages were touched, so the
-// allocator's free space is first made to start at a huge page boundary:
-// the stretch below the boundary is allocated once and never used, which
-// costs address space only. A process with a cap on its address space, or
-// whose allocator does not grow the heap, is left as it is.
-// Kept, so that it is never handed out again; volatile, so that it is made.
-void* volatile belowHugePages = nullptr;
-
+// allocator's free space is then made to start at a huge page boundary, by
+// allocating the stretch below it, which costs address space only. A
+// process with a cap on its address space, or whose allocator does not
+// grow the heap, is left as it is.
 void adviseHugePages() {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20U;
+  constexpr std::uintptr_t kPageBytes = std::uintptr_t{4} << 10U;
   constexpr std::size_t kStepBytes = std::size_t{256} << 20U;
   constexpr std::size_t kGrowRequestBytes = std::size_t{1} << 20U;
   constexpr std::size_t kUsualTopPad = std::size_t{128} << 10U;  // the allocator's own
-  // Allocator bookkeeping: a block's header before the address it returns.
+  // The allocator's header before the memory of a block it hands out.
   constexpr std::uintptr_t kHeaderBytes = 2 * sizeof(std::size_t);
-  if (limitOf(RLIMIT_AS) != kNoLimit) return;
+  if (belowHugePages != nullptr || limitOf(RLIMIT_AS) != kNoLimit) return;
   const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
   const std::uintptr_t before = heapEnd();
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
@@ -92,13 +94,14 @@ void adviseHugePages() {
   mallopt(M_TOP_PAD, static_cast<int>(kUsualTopPad));
   const std::uintptr_t end = heapEnd();
   if (grown == nullptr || end <= before || freeStart >= before) return;
-  // Past the mark the grow request left at its end, which touched a page.
-  const std::uintptr_t first =
-      (freeStart + kGrowRequestBytes + kHeaderBytes + kHugePageBytes / 8 + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  // The allocator marked the end of the grown block in the free space after
+  // it, touching that page: the huge pages start past it.
+  const std::uintptr_t mark = freeStart + kHeaderBytes + kGrowRequestBytes;
+  const std::uintptr_t first = (mark + kPageBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   const std::uintptr_t last = end & ~(kHugePageBytes - 1);
   if (first >= last) return;
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  // Taken from the free end, this leaves it starting at `first`.
+  // Taken from the start of the free space, it leaves the rest at `first`.
   belowHugePages = std::malloc(first - freeStart - kHeaderBytes);
 #endif
 }
