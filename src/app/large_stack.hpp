@@ -25,8 +25,8 @@ inline constexpr std::size_t kSmallestWorkStackBytes = std::size_t{8} << 20U;
 // Runs `work` to its end on the largest stack it can get, passing the size
 // of that stack, and returns its result; an exception thrown by `work` is
 // rethrown here. The process's allocator is first set for the engine, which
-// allocates at every node: one heap, grown in large steps, its part past
-// what small runs use in huge pages where the system offers them.
+// allocates at every node: one heap, grown in large steps, in huge pages
+// where the system offers them.
 int runOnLargeStack(const std::function<int(std::size_t stackBytes)>& work);
 
 // The same, for work that does not need to know the size.
