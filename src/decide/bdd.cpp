@@ -6,6 +6,7 @@
 // wrappers; this module uses the plain C interface only.
 #undef bdd_init
 #undef bdd_ithvar
+#undef bdd_nithvar
 #undef bdd_makeset
 
 #include <algorithm>
@@ -46,6 +47,27 @@ constexpr int kInitialNodes = 10007;
 constexpr int kInitialCache = 2503;
 constexpr int kMaxIncrease = 1 << 20;
 constexpr int kCacheRatio = 4;
+
+bool isPrime(int n) {
+  if (n < 2) return false;
+  for (int d = 2; d <= n / d; ++d)
+    if (n % d == 0) return false;
+  return true;
+}
+
+// The library's own bound on its table: a prime, so that the table, whose
+// sizes are primes, can reach it exactly. A bound between two of its sizes
+// would let a growth step round down to the size it has, which the library
+// does not guard against: it then hands out nodes past the end of its table.
+// The largest prime within `bound` that is still larger than the table is,
+// or else the least prime above the table.
+int tableBound(int bound, int allocated) {
+  for (int n = bound; n > allocated; --n)
+    if (isPrime(n)) return n;
+  int n = allocated + 1;
+  while (!isPrime(n)) ++n;
+  return n;
+}
 
 }  // namespace
 
@@ -114,7 +136,29 @@ Bdd Bdd::composed(const Substitution& substitution) const {
   return Bdd(checked(bdd_veccompose(root_, static_cast<bddPair*>(substitution.pair_))));
 }
 
-Bdd Bdd::pickOne(const Bdd& cube) const { return Bdd(checked(bdd_satoneset(root_, cube.root_, 0))); }
+// The least assignment in the order of variable numbers, false before true,
+// chosen one variable at a time: the library may reorder its variables, and
+// the choice must not follow that order.
+Bdd Bdd::pickOne(const Bdd& cube) const {
+  if (isFalse()) return *this;
+  const std::vector<int> vars = cube.support();
+  Bdd rest = *this;
+  std::vector<Bdd> literals;
+  for (const int var : vars) {
+    const Bdd falseLiteral(checked(bdd_nithvar(var)));
+    Bdd cofactor(checked(bdd_restrict(rest.root_, falseLiteral.root_)));
+    if (cofactor.isFalse()) {
+      literals.push_back(variable(var));
+      rest = Bdd(checked(bdd_restrict(rest.root_, literals.back().root_)));
+    } else {
+      literals.push_back(falseLiteral);
+      rest = std::move(cofactor);
+    }
+  }
+  Bdd out = constant(true);
+  for (auto literal = literals.rbegin(); literal != literals.rend(); ++literal) out = *literal & out;
+  return out;
+}
 
 std::vector<bool> Bdd::cubeValues(int varCount) const {
   std::vector<bool> values(static_cast<std::size_t>(varCount), false);
@@ -162,11 +206,18 @@ BddSession::BddSession(int varCount, std::size_t maxNodes) {
   bdd_setcacheratio(kCacheRatio);
   bdd_setmaxincrease(kMaxIncrease);
   bdd_setvarnum(std::max(varCount, 1));
+  // The diagrams' size depends on the order of the variables more than on
+  // anything else, and no order made up front suits every set: the library
+  // sifts the variables whenever its table fills, each current copy kept
+  // just before its next copy.
+  for (int v = 0; v + 1 < varCount; v += 2) bdd_intaddvarblock(v, v + 1, BDD_REORDER_FIXED);
+  bdd_autoreorder(BDD_REORDER_SIFT);
+  bdd_reorder_verbose(0);
   // The first table is rounded up to a prime and holds the variables, which
   // may pass a tiny bound.
   const int bound = std::max(cap, bdd_getallocnum() + 1);
   sessionMaxNodes = static_cast<std::size_t>(bound);
-  bdd_setmaxnodenum(bound);
+  bdd_setmaxnodenum(tableBound(bound, bdd_getallocnum()));
   try {
     check();
   } catch (...) {

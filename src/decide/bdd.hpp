@@ -4,7 +4,8 @@
 // it starts the library, bounds its node table, silences its printing and
 // turns its errors into a recorded condition, and shuts it down again. A
 // `Bdd` is a counted reference to one node of that table; it must not
-// outlive its session.
+// outlive its session. The library reorders its variables as its table
+// fills; no result here depends on the order it keeps.
 //
 // A BuDDy operation that runs out of nodes does not stop: it hands back a
 // meaningless diagram (usually the constant false). Every operation here
@@ -68,7 +69,9 @@ class Bdd {
   // diagram, all at once.
   Bdd composed(const class Substitution& substitution) const;
   // One assignment of the cube's variables that makes this diagram true, as
-  // a full cube: a variable this diagram leaves open is false.
+  // a full cube: the least in the order of the variables' numbers, false
+  // before true, whatever order the library keeps them in (so a variable this
+  // diagram leaves open is false).
   Bdd pickOne(const Bdd& cube) const;
   // The values of the variables on the one path of a cube, by variable
   // number; variables off the path stay false.

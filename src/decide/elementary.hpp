@@ -7,16 +7,17 @@
 // every other subformula at a state follows from these by the boolean
 // connectives. Each of these is one decider variable.
 //
-// The order of the variables decides the size of the diagrams. Letters come
-// in the order of their first appearance in a depth-first walk of the
-// formulas; each carried formula's variable comes right after the first
-// letter met in a walk of that formula, so that it sits beside the letters
-// it is computed from (a counter's next bit beside the bit: with the next
-// bits after all the bits instead, the diagram of one counting step is
-// exponential in the bits; a nest of untils each beside its own letter: with
-// all of them after the last letter, the fair states' diagrams explode). A
-// carried formula is keyed by its interned node: two occurrences of one
-// structure are one variable.
+// The order of the variables decides the size of the diagrams. This is the
+// order they start in, which the diagram library improves on as they grow
+// (bdd.hpp). Letters come in the order of their first appearance in a
+// depth-first walk of the formulas; each carried formula's variable comes
+// right after the first letter met in a walk of that formula, so that it sits
+// beside the letters it is computed from (a counter's next bit beside the
+// bit: with the next bits after all the bits instead, the diagram of one
+// counting step is exponential in the bits; a nest of untils each beside its
+// own letter: with all of them after the last letter, the fair states'
+// diagrams explode). A carried formula is keyed by its interned node: two
+// occurrences of one structure are one variable.
 #pragma once
 
 #include <cstddef>
