@@ -69,6 +69,17 @@ int tableBound(int bound, int allocated) {
   return n;
 }
 
+// Whether the library keeps the variables of a cube, a chain of nodes from
+// its first variable to its last, in the order of their numbers.
+bool inNumberOrder(int cube) {
+  int previous = -1;
+  for (int node = cube; node > 1; node = bdd_high(node)) {
+    if (bdd_var(node) < previous) return false;
+    previous = bdd_var(node);
+  }
+  return true;
+}
+
 }  // namespace
 
 Bdd::Bdd(int root) : root_(bdd_addref(root)) {}
@@ -136,11 +147,14 @@ Bdd Bdd::composed(const Substitution& substitution) const {
   return Bdd(checked(bdd_veccompose(root_, static_cast<bddPair*>(substitution.pair_))));
 }
 
-// The least assignment in the order of variable numbers, false before true,
-// chosen one variable at a time: the library may reorder its variables, and
-// the choice must not follow that order.
+// The least assignment in the order of variable numbers, false before true.
+// The library's own pick is the least in the order it keeps the variables
+// in: while that is the order of their numbers, as it is until the library
+// first reorders them, it is the one; otherwise the assignment is chosen one
+// variable at a time.
 Bdd Bdd::pickOne(const Bdd& cube) const {
   if (isFalse()) return *this;
+  if (inNumberOrder(cube.root_)) return Bdd(checked(bdd_satoneset(root_, cube.root_, 0)));
   const std::vector<int> vars = cube.support();
   Bdd rest = *this;
   std::vector<Bdd> literals;
