@@ -142,27 +142,24 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   const std::string unsatisfiable = "Set is Unsatisfiable\n\n";
 
   // The specified search answers whatever it ends on; most sets end within a
-  // short budget.
+  // short budget, the rest mostly within its full bound, in a fraction of a
+  // second where the decider may take minutes: the search goes on to that
+  // bound before the decider is asked.
   ModelSearcher search(root, {});
   const ModelSearch first = search.run(kFirstSearchWork);
   if (first.outcome == ModelSearch::Outcome::Model) return modelReport(first);
   if (first.outcome == ModelSearch::Outcome::NoModel) return unsatisfiable;
+  const ModelSearch full = first.outcome == ModelSearch::Outcome::GaveUp ? search.run(kSearchWorkLimit) : first;
+  if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
 
-  // The search has not ended by its own rules: the decider settles the set.
-  // Its "unsatisfiable" is the only answer the search could ever end on.
+  // The search has not ended by its own rules, or has ended past its short
+  // budget without a model: the decider settles the set. A search that ends
+  // without a model where the decider has a checked one contradicts it, and
+  // the checked model wins.
   const Decision decision = decide(formulas);
   if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
-
-  // Otherwise the search's own answer wherever it ends within its full
-  // bound, going on from where it stopped. A search that ends without a
-  // model where the decider has a checked one contradicts it, and the checked
-  // model wins.
   const bool decided = decision.verdict == Decision::Verdict::Satisfiable;
-  if (first.outcome == ModelSearch::Outcome::GaveUp) {
-    const ModelSearch full = search.run(kSearchWorkLimit);
-    if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
-    if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
-  }
+  if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   if (!decided) return ReportError{"the model search gave up: " + decision.exhausted};
   // The decider hands out only a model it has evaluated on every formula.
   std::vector<Prop> letters;

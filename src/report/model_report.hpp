@@ -32,9 +32,9 @@ std::string showModel(const Branch& model, std::optional<std::size_t> loopStart 
 // state to which the last one loops back.
 std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters);
 
-// The work the specified search may do before the decider is asked: most
-// sets end well within it, and an unsatisfiable set that does not is
-// settled by the decider at once.
+// The work within which the specified search's "unsatisfiable" stands
+// alone: most sets end well within it. Past it, the search goes on to its
+// full bound, and the decider is asked unless the search finds a model.
 inline constexpr std::uint64_t kFirstSearchWork = kSearchWorkLimit / 20;
 
 // "This is a model of Set:\n\n", the body, "\n\n"; or
