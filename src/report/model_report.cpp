@@ -144,13 +144,21 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   // The specified search answers whatever it ends on; most sets end within a
   // short budget, the rest mostly within its full bound, in a fraction of a
   // second where the decider may take minutes: the search goes on to that
-  // bound before the decider is asked.
-  ModelSearcher search(root, {});
-  const ModelSearch first = search.run(kFirstSearchWork);
-  if (first.outcome == ModelSearch::Outcome::Model) return modelReport(first);
-  if (first.outcome == ModelSearch::Outcome::NoModel) return unsatisfiable;
-  const ModelSearch full = first.outcome == ModelSearch::Outcome::GaveUp ? search.run(kSearchWorkLimit) : first;
-  if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
+  // bound before the decider is asked. Its memory goes before the decider's
+  // is taken.
+  ModelSearch::Outcome searched = ModelSearch::Outcome::GaveUp;
+  {
+    ModelSearcher search(root, {});
+    const ModelSearch first = search.run(kFirstSearchWork);
+    if (first.outcome == ModelSearch::Outcome::Model) return modelReport(first);
+    if (first.outcome == ModelSearch::Outcome::NoModel) return unsatisfiable;
+    searched = first.outcome;
+    if (first.outcome == ModelSearch::Outcome::GaveUp) {
+      const ModelSearch full = search.run(kSearchWorkLimit);
+      if (full.outcome == ModelSearch::Outcome::Model) return modelReport(full);
+      searched = full.outcome;
+    }
+  }
 
   // The search has not ended by its own rules, or has ended past its short
   // budget without a model: the decider settles the set. A search that ends
@@ -159,7 +167,7 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   const Decision decision = decide(formulas);
   if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
   const bool decided = decision.verdict == Decision::Verdict::Satisfiable;
-  if (full.outcome == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
+  if (searched == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   if (!decided) return ReportError{"the model search gave up: " + decision.exhausted};
   // The decider hands out only a model it has evaluated on every formula.
   std::vector<Prop> letters;
