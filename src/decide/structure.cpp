@@ -66,6 +66,57 @@ Bdd fairnessOf(Prop g, const Holds& holds) {
   }
 }
 
+// The order in which the step relation's parts are joined to a set, and the
+// next copies quantified away after each. A next copy goes once its last
+// reader is joined, and the diagrams in between grow with the copies still
+// open: each time the part after which the most copies go is taken, then the
+// one that reads the fewest, then the first.
+struct PartOrder {
+  std::vector<std::size_t> parts;
+  std::vector<std::vector<int>> quantifiedAfter;
+  std::vector<bool> read;  // by variable: whether some part reads it
+};
+
+PartOrder orderParts(const std::vector<std::vector<int>>& reads, std::size_t varCount) {
+  PartOrder order;
+  order.read.assign(varCount, false);
+  std::vector<std::vector<std::size_t>> readers(varCount);
+  for (std::size_t k = 0; k < reads.size(); ++k)
+    for (int var : reads[k]) {
+      readers[static_cast<std::size_t>(var)].push_back(k);
+      order.read[static_cast<std::size_t>(var)] = true;
+    }
+  // Per part, the copies it alone of the parts left reads.
+  std::vector<std::size_t> last(reads.size(), 0);
+  for (const std::vector<std::size_t>& parts : readers)
+    if (parts.size() == 1) ++last[parts.front()];
+  std::vector<std::size_t> left(varCount);
+  for (std::size_t v = 0; v < varCount; ++v) left[v] = readers[v].size();
+  std::vector<bool> taken(reads.size(), false);
+  for (std::size_t step = 0; step < reads.size(); ++step) {
+    std::size_t best = reads.size();
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      if (taken[k]) continue;
+      if (best == reads.size() || last[k] > last[best] ||
+          (last[k] == last[best] && reads[k].size() < reads[best].size()))
+        best = k;
+    }
+    taken[best] = true;
+    order.parts.push_back(best);
+    order.quantifiedAfter.emplace_back();
+    for (int var : reads[best]) {
+      const auto v = static_cast<std::size_t>(var);
+      if (--left[v] == 0) {
+        order.quantifiedAfter.back().push_back(var);
+      } else if (left[v] == 1) {
+        for (std::size_t k : readers[v])
+          if (!taken[k]) ++last[k];
+      }
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, std::uint64_t maxSteps)
@@ -93,22 +144,23 @@ Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, s
   }
   successor_ = std::make_unique<Substitution>(carriedVars_, carriedHolds_);
 
-  // The last part that reads each next copy; -1 for none.
-  std::vector<int> lastReader(static_cast<std::size_t>(varCount_), -1);
+  std::vector<Bdd> parts;
+  std::vector<std::vector<int>> reads;
   for (std::size_t k = 0; k < carriedHolds_.size(); ++k) {
-    stepParts_.push_back(Bdd::variable(carriedVars_[k]).iff(carriedHolds_[k].renamed(*toNext_)));
-    for (int var : stepParts_.back().support())
-      if (var % 2 == 1) lastReader[static_cast<std::size_t>(var)] = static_cast<int>(k);
+    parts.push_back(Bdd::variable(carriedVars_[k]).iff(carriedHolds_[k].renamed(*toNext_)));
+    reads.emplace_back();
+    for (int var : parts.back().support())
+      if (var % 2 == 1) reads.back().push_back(var);
   }
-  std::vector<std::vector<int>> after(carriedHolds_.size());
+  const PartOrder order = orderParts(reads, static_cast<std::size_t>(varCount_));
   std::vector<int> first;
-  for (std::size_t v = 0; v < e.variables.size(); ++v) {
-    const int var = nextVar(v);
-    const int last = lastReader[static_cast<std::size_t>(var)];
-    (last < 0 ? first : after[static_cast<std::size_t>(last)]).push_back(var);
-  }
+  for (std::size_t v = 0; v < e.variables.size(); ++v)
+    if (!order.read[static_cast<std::size_t>(nextVar(v))]) first.push_back(nextVar(v));
   quantifiedFirst_ = Bdd::cube(first);
-  for (const std::vector<int>& vars : after) quantifiedAfter_.push_back(Bdd::cube(vars));
+  for (std::size_t i = 0; i < order.parts.size(); ++i) {
+    stepParts_.push_back(parts[order.parts[i]]);
+    quantifiedAfter_.push_back(Bdd::cube(order.quantifiedAfter[i]));
+  }
   for (Prop g : e.eventualities) fairness_.push_back(fairnessOf(g, holds));
   if (fairness_.empty()) fairness_.push_back(Bdd::constant(true));
 }

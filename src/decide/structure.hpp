@@ -13,8 +13,8 @@
 // larger set need the relation over current and next copies; it is never
 // built whole (on large random sets it is the most expensive diagram of
 // all): its parts, one per carried formula, are joined to the set one at a
-// time, and each next copy is quantified away after the last part that
-// reads it.
+// time, in an order that lets next copies go early, and each next copy is
+// quantified away after the last part that reads it.
 //
 // A path of steps is a model when it is fair: each U, F and G subformula g
 // is, infinitely often, either not promised or kept:
@@ -71,9 +71,10 @@ class Structure {
   Bdd letterCube_;
   std::unique_ptr<Renaming> toNext_;
   std::unique_ptr<Substitution> successor_;
-  // The step relation in parts: carried variable k agrees with its formula
-  // in the next state. quantifiedAfter_[k] holds the next copies that no
-  // later part reads; quantifiedFirst_ those that no part reads.
+  // The step relation in parts, in the order they are joined: each says
+  // that a carried variable agrees with its formula in the next state.
+  // quantifiedAfter_[i] holds the next copies that no later part reads;
+  // quantifiedFirst_ those that no part reads.
   std::vector<Bdd> stepParts_;
   std::vector<Bdd> quantifiedAfter_;
   Bdd quantifiedFirst_;
