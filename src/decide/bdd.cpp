@@ -6,7 +6,6 @@
 // wrappers; this module uses the plain C interface only.
 #undef bdd_init
 #undef bdd_ithvar
-#undef bdd_nithvar
 #undef bdd_makeset
 
 #include <algorithm>
@@ -159,7 +158,7 @@ Bdd Bdd::pickOne(const Bdd& cube) const {
   Bdd rest = *this;
   std::vector<Bdd> literals;
   for (const int var : vars) {
-    const Bdd falseLiteral(checked(bdd_nithvar(var)));
+    const Bdd falseLiteral = ~variable(var);
     Bdd cofactor(checked(bdd_restrict(rest.root_, falseLiteral.root_)));
     if (cofactor.isFalse()) {
       literals.push_back(variable(var));
