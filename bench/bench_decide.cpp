@@ -1,6 +1,7 @@
 // Decider benchmark: the ladder of structured families, each instance in a
 // fresh process (median of five runs, with the process's peak memory), and
-// under --random corpora of random sets decided in one process.
+// under --random corpora of random sets decided in one process; each by the
+// diagrams' decider and by the short model search.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "app/large_stack.hpp"
 #include "decide/decide.hpp"
+#include "decide/short_lasso.hpp"
 #include "../tests/support/families.hpp"
 #include "../tests/support/random_formulas.hpp"
 
@@ -33,17 +35,26 @@ const char* verdictName(Decision::Verdict v) {
   return "out";
 }
 
+struct Method {
+  const char* name;
+  Decision (*decideSet)(const std::vector<Prop>&);
+};
+const Method kMethods[] = {
+    {"decider", [](const std::vector<Prop>& set) { return decide(set); }},
+    {"short", [](const std::vector<Prop>& set) { return findShortLasso(set); }},
+};
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One cold measurement: verdict, model length, milliseconds, peak resident KiB.
-int measureOne(const std::string& name, int n) {
+int measureOne(const Method& method, const std::string& name, int n) {
   for (const families::Family& family : families::all()) {
     if (family.name != name) continue;
     const std::vector<Prop> set = family.make(n);
     const auto start = std::chrono::steady_clock::now();
-    const Decision d = decide(set);
+    const Decision d = method.decideSet(set);
     const double ms = millisecondsSince(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -53,7 +64,7 @@ int measureOne(const std::string& name, int n) {
   return 1;
 }
 
-void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int count) {
+void randomCorpus(const Method& method, std::size_t letters, int depth, std::size_t formulas, int count) {
   std::mt19937 rng(static_cast<unsigned>(1000 * letters + 100 * depth + formulas));
   const oracle::SetShape shape{letters, depth, formulas};
   int sat = 0;
@@ -63,7 +74,7 @@ void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int coun
   for (int i = 0; i < count; ++i) {
     const std::vector<Prop> set = oracle::randomFormulaSet(rng, shape);
     const auto start = std::chrono::steady_clock::now();
-    const Decision d = decide(set);
+    const Decision d = method.decideSet(set);
     times.push_back(millisecondsSince(start));
     (d.verdict == Decision::Verdict::Satisfiable ? sat : d.verdict == Decision::Verdict::Unsatisfiable ? unsat : out) += 1;
   }
@@ -72,9 +83,9 @@ void randomCorpus(std::size_t letters, int depth, std::size_t formulas, int coun
   for (double t : times) total += t;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("random %zu letters, depth %d, %zu formulas: %d sets, sat %d, unsat %d, out %d, total %.1f ms, "
+  std::printf("%s, random %zu letters, depth %d, %zu formulas: %d sets, sat %d, unsat %d, out %d, total %.1f ms, "
               "median %.3f ms, p99 %.3f ms, max %.3f ms, peak %ld KiB\n",
-              letters, depth, formulas, count, sat, unsat, out, total, times[times.size() / 2],
+              method.name, letters, depth, formulas, count, sat, unsat, out, total, times[times.size() / 2],
               times[times.size() * 99 / 100], times.back(), usage.ru_maxrss);
   std::fflush(stdout);
 }
@@ -84,24 +95,9 @@ std::vector<int> ladderSizes(const families::Family& family) {
   return {2, 4, 8, 12, 16, 20, 24};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--one")
-    return runWithLargeStack([&] { return measureOne(argv[2], std::atoi(argv[3])); });
-  if (argc == 2 && std::string(argv[1]) == "--random")
-    return runWithLargeStack([] {
-      // The last two shapes are those of the random sets the field is
-      // compared on (4 to 6 letters, depth 5 to 7, up to 15 formulas).
-      for (const auto& [letters, depth, formulas, count] :
-           {std::tuple{2, 3, 1, 1000}, std::tuple{2, 4, 3, 1000}, std::tuple{3, 4, 2, 1000}, std::tuple{3, 6, 4, 1000},
-            std::tuple{4, 5, 3, 1000}, std::tuple{5, 6, 8, 1000}, std::tuple{6, 7, 15, 100}})
-        randomCorpus(letters, depth, formulas, count);
-      return 0;
-    });
-
+// The ladder's rows of one method, each the median of runs in fresh processes.
+int ladderRows(const Method& method, const std::string& self) {
   constexpr int kRuns = 5;
-  std::printf("%-28s %5s %7s %8s %11s %10s\n", "family", "size", "result", "states", "median ms", "peak KiB");
   for (const families::Family& family : families::all()) {
     for (int n : ladderSizes(family)) {
       std::vector<double> times;
@@ -109,7 +105,7 @@ int main(int argc, char** argv) {
       std::size_t states = 0;
       long peak = 0;
       for (int run = 0; run < kRuns; ++run) {
-        const std::string command = std::string(argv[0]) + " --one '" + family.name + "' " + std::to_string(n);
+        const std::string command = self + " --one " + method.name + " '" + family.name + "' " + std::to_string(n);
         FILE* child = popen(command.c_str(), "r");
         double ms = 0;
         long kib = 0;
@@ -119,9 +115,35 @@ int main(int argc, char** argv) {
         peak = std::max(peak, kib);
       }
       std::sort(times.begin(), times.end());
-      std::printf("%-28s %5d %7s %8zu %11.2f %10ld\n", family.name.c_str(), n, verdict, states, times[kRuns / 2], peak);
+      std::printf("%-8s %-28s %5d %7s %8zu %11.2f %10ld\n", method.name, family.name.c_str(), n, verdict, states,
+                  times[kRuns / 2], peak);
       std::fflush(stdout);
     }
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--one")
+    for (const Method& method : kMethods)
+      if (method.name == std::string(argv[2]))
+        return runWithLargeStack([&] { return measureOne(method, argv[3], std::atoi(argv[4])); });
+  if (argc == 2 && std::string(argv[1]) == "--random")
+    return runWithLargeStack([] {
+      // The last two shapes are those of the random sets the field is
+      // compared on (4 to 6 letters, depth 5 to 7, up to 15 formulas).
+      for (const auto& [letters, depth, formulas, count] :
+           {std::tuple{2, 3, 1, 1000}, std::tuple{2, 4, 3, 1000}, std::tuple{3, 4, 2, 1000}, std::tuple{3, 6, 4, 1000},
+            std::tuple{4, 5, 3, 1000}, std::tuple{5, 6, 8, 1000}, std::tuple{6, 7, 15, 100}})
+        for (const Method& method : kMethods) randomCorpus(method, letters, depth, formulas, count);
+      return 0;
+    });
+
+  std::printf("%-8s %-28s %5s %7s %8s %11s %10s\n", "method", "family", "size", "result", "states", "median ms",
+              "peak KiB");
+  for (const Method& method : kMethods)
+    if (ladderRows(method, argv[0]) != 0) return 1;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decide/decide.hpp"
+#include "decide/short_lasso.hpp"
 #include "formula/parse_props.hpp"
 #include "formula/predicates.hpp"
 #include "report/set_text.hpp"
@@ -161,15 +162,17 @@ ReportResult parseAndShowModel(std::u32string_view text, const Limit& /*limit*/)
   }
 
   // The search has not ended by its own rules, or has ended past its short
-  // budget without a model: the decider settles the set. A search that ends
-  // without a model where the decider has a checked one contradicts it, and
-  // the checked model wins.
-  const Decision decision = decide(formulas);
+  // budget without a model: a bounded search for a short model, in
+  // milliseconds where one exists, and then the decider settle the set. A
+  // search that ends without a model where either has a checked one
+  // contradicts it, and the checked model wins.
+  Decision decision = findShortLasso(formulas);
+  if (decision.verdict == Decision::Verdict::OutOfResources) decision = decide(formulas);
   if (decision.verdict == Decision::Verdict::Unsatisfiable) return unsatisfiable;
   const bool decided = decision.verdict == Decision::Verdict::Satisfiable;
   if (searched == ModelSearch::Outcome::NoModel && !decided) return unsatisfiable;
   if (!decided) return ReportError{"the model search gave up: " + decision.exhausted};
-  // The decider hands out only a model it has evaluated on every formula.
+  // Both hand out only a model they have evaluated on every formula.
   std::vector<Prop> letters;
   for (Prop f : formulas)
     for (Prop letter : listVar(f)) letters.push_back(letter);

@@ -168,12 +168,7 @@ TEST(Decide, DeeplyNestedFormulas) {
   // Deep nesting costs no deep recursion in the decider; the final check of
   // the model runs on the program's large stack like the rest of its work.
   runWithLargeStack([] {
-    Prop negations = p;
-    Prop conjunction = p;
-    for (int i = 0; i < 30'000; ++i) {
-      negations = Not(negations);
-      conjunction = And(conjunction, Var(static_cast<char32_t>('a' + i % 8)));
-    }
+    const auto [negations, conjunction] = families::deeplyNested(30'000);
     expectDecides({negations, conjunction}, true);
     expectDecides({Not(negations), conjunction}, false);
     return 0;

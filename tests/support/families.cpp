@@ -34,6 +34,16 @@ std::vector<Prop> counter(int bits) {
 
 Prop letter(int i) { return Var(static_cast<char32_t>('a' + i)); }
 
+DeepPair deeplyNested(int depth) {
+  const Prop p = Var('p');
+  DeepPair out{p, p};
+  for (int i = 0; i < depth; ++i) {
+    out.negations = Not(out.negations);
+    out.conjunction = And(out.conjunction, letter(i % 8));
+  }
+  return out;
+}
+
 std::vector<Prop> alwaysEventually(int n) {
   std::vector<Prop> out;
   for (int i = 0; i < n; ++i) out.push_back(Always(Eventually(letter(i))));

@@ -43,4 +43,14 @@ inline void PrintTo(const Family& family, std::ostream* out) { *out << family.na
 // Every family above, by name.
 const std::vector<Family>& all();
 
+// Two formulas nested `depth` deep: p under `depth` negations, and p in a
+// left-nested conjunction with the letters a to h in turn. The conjunction
+// with the negations is satisfiable exactly when `depth` is even, and with
+// their negation exactly when it is odd.
+struct DeepPair {
+  Prop negations;
+  Prop conjunction;
+};
+DeepPair deeplyNested(int depth);
+
 }  // namespace kelm::families
