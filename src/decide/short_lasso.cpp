@@ -77,7 +77,7 @@ class Unrolling {
   // clauses, so the path's clauses stay unconditional.
   int closingLoops() {
     const std::size_t k = variables_.size() - 1;
-    // metFrom[c][l - 0]: condition c holds somewhere on sl ... sk.
+    // metFrom[c][l]: condition c holds somewhere on sl ... sk.
     std::vector<std::vector<int>> metFrom(e_.eventualities.size(), std::vector<int>(k + 1));
     for (std::size_t c = 0; c < e_.eventualities.size(); ++c) {
       for (std::size_t l = k + 1; l-- > 0;) {

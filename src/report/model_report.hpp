@@ -27,20 +27,22 @@ bool startsCycle(PropSet lastFormulas, const TableauNode& p);
 // the position of the node that opens the state where its loop begins.
 std::string showModel(const Branch& model, std::optional<std::size_t> loopStart = std::nullopt);
 
-// The body of the report of a model that the decider found: one line per
-// state of the lasso listing every given letter as true or negated, then the
-// state to which the last one loops back.
+// The body of the report of a model that the decider or the short model
+// search found: one line per state of the lasso listing every given letter
+// as true or negated, then the state to which the last one loops back.
 std::string showLassoModel(const Lasso& model, const std::vector<Prop>& letters);
 
 // The work within which the specified search's "unsatisfiable" stands
 // alone: most sets end well within it. Past it, the search goes on to its
-// full bound, and the decider is asked unless the search finds a model.
+// full bound, and the short model search and then the decider are asked
+// unless the search finds a model.
 inline constexpr std::uint64_t kFirstSearchWork = kSearchWorkLimit / 20;
 
 // "This is a model of Set:\n\n", the body, "\n\n"; or
-// "Set is Unsatisfiable\n\n"; or an error when neither the search nor the
-// decider could settle the set within their bounds. Where the specified
-// search ends, its answer is the report; where it does not, the decider's.
+// "Set is Unsatisfiable\n\n"; or an error when neither the search, the
+// short model search nor the decider could settle the set within their
+// bounds. Where the specified search ends, its answer is the report; where
+// it does not, that of the short model search or else the decider's.
 // The limit is not used.
 ReportResult parseAndShowModel(std::u32string_view text, const Limit& limit);
 
