@@ -35,9 +35,10 @@ struct ShortLassoLimits {
   // counter's) is the diagrams' strength, not this search's.
   std::size_t maxStates = 32;
   // Over all lengths. On random sets a model takes at most some seventy
-  // conflicts; an unsatisfiable set can take thousands before the decider,
-  // which settles it, is asked.
-  std::uint64_t maxConflicts = 5'000;
+  // conflicts, while an unsatisfiable set whose paths go on forever can
+  // take thousands (a tenth of a second and more) before the decider, which
+  // settles it, is asked.
+  std::uint64_t maxConflicts = 1'000;
   // Literals of all clauses, some twenty bytes each in the solver. The
   // solver's time grows faster than the clauses on deeply nested formulas
   // (a nest of 6,000 untils, some 650,000 literals, takes it 5 s).
