@@ -5,6 +5,7 @@
 #include <climits>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -34,7 +35,12 @@ class ConflictCount : public CaDiCaL::Learner {
 };
 
 // The clauses of the paths s0 ... sk from a first state, grown a state at a
-// time, and of the lassos that close them.
+// time, and of the lassos that close them. Each state may be chosen as a
+// loop's start: its truth values of the carried formulas are then those of
+// one shared target, to which the last state steps. A state lies in the
+// loop when a chosen start lies at or before it; each fairness condition is
+// tracked as met at some state of the loop so far. So a length adds clauses
+// in proportion to the formulas, not to the states before it.
 class Unrolling {
  public:
   explicit Unrolling(const Elementaries& e) : e_(e) {
@@ -45,6 +51,7 @@ class Unrolling {
     for (std::size_t i = 0; i < e.subformulas.size(); ++i) position_.emplace(e.subformulas[i].id(), i);
     true_ = fresh();
     clause({true_});
+    for (std::size_t v = 0; v < e.variables.size(); ++v) target_.push_back(e.variables[v].isLetter ? 0 : fresh());
   }
   ~Unrolling() { solver_.disconnect_learner(); }
   Unrolling(const Unrolling&) = delete;
@@ -55,51 +62,49 @@ class Unrolling {
   std::uint64_t conflicts() const { return conflicts_.count(); }
 
   // The next state: its variables, every subformula's truth there, the step
-  // into it and its fairness conditions.
+  // into it, its fairness conditions, and its place in a loop.
   void addState() {
     const std::size_t t = variables_.size();
     variables_.emplace_back();
     for (std::size_t v = 0; v < e_.variables.size(); ++v) variables_[t].push_back(fresh());
     truth_.emplace_back();
     for (Prop f : e_.subformulas) truth_[t].push_back(truthOf(t, f));
-    if (t > 0) step(t - 1, t, std::nullopt);
+    if (t > 0) stepInto(t, variables_[t - 1], std::nullopt);
     fair_.emplace_back();
     for (Prop g : e_.eventualities) fair_[t].push_back(fairnessAt(t, g));
+
+    // Chosen as the loop's start, the state's truths are the target's.
+    const int start = fresh();
+    loopStart_.push_back(start);
+    stepInto(t, target_, start);
+    // In the loop only after a chosen start.
+    const int inLoop = fresh();
+    clause(t == 0 ? std::vector<int>{-inLoop, start} : std::vector<int>{-inLoop, start, inLoop_.back()});
+    inLoop_.push_back(inLoop);
+    // Each condition met at a state of the loop up to this one.
+    std::vector<int> met;
+    for (std::size_t c = 0; c < e_.eventualities.size(); ++c) {
+      met.push_back(fresh());
+      const int before = t == 0 ? -true_ : met_.back()[c];  // none before the first state
+      clause({-met[c], before, inLoop});
+      clause({-met[c], before, fair_[t][c]});
+    }
+    met_.push_back(std::move(met));
   }
 
   void holdAtFirst(const std::vector<Prop>& formulas) {
     for (Prop f : formulas) clause({holds(0, f)});
   }
 
-  // The lassos that step from the last state back to a state sl, each with
-  // every fairness condition met on sl ... sk; the literal returned asks
-  // for one of them. Each loop is one fresh literal that implies its
-  // clauses, so the path's clauses stay unconditional.
-  int closingLoops() {
-    const std::size_t k = variables_.size() - 1;
-    // metFrom[c][l]: condition c holds somewhere on sl ... sk.
-    std::vector<std::vector<int>> metFrom(e_.eventualities.size(), std::vector<int>(k + 1));
-    for (std::size_t c = 0; c < e_.eventualities.size(); ++c) {
-      for (std::size_t l = k + 1; l-- > 0;) {
-        metFrom[c][l] = fresh();
-        if (l == k)
-          clause({-metFrom[c][l], fair_[l][c]});
-        else
-          clause({-metFrom[c][l], fair_[l][c], metFrom[c][l + 1]});
-      }
-    }
-    loops_.clear();
-    for (std::size_t l = 0; l <= k; ++l) {
-      const int loop = fresh();
-      loops_.push_back(loop);
-      step(k, l, loop);
-      for (std::size_t c = 0; c < e_.eventualities.size(); ++c) clause({-loop, metFrom[c][l]});
-    }
-    const int some = fresh();
-    std::vector<int> someLoop = loops_;
-    someLoop.push_back(-some);
-    clause(someLoop);
-    return some;
+  // The literal that asks for a lasso closing at the last state: it steps
+  // to the target, a start is chosen, and every condition is met in the
+  // loop.
+  int closingLoop() {
+    const int close = fresh();
+    sameCarried(variables_.back(), target_, close);
+    clause({-close, inLoop_.back()});
+    for (int met : met_.back()) clause({-close, met});
+    return close;
   }
 
   // 10: satisfiable, 20: unsatisfiable, 0: the conflict bound was reached.
@@ -123,20 +128,20 @@ class Unrolling {
       std::sort(letters.begin(), letters.end());
       out.states.push_back(std::move(letters));
     }
-    const auto chosen = std::find_if(loops_.begin(), loops_.end(), [&](int loop) { return solver_.val(loop) > 0; });
-    out.loopStart = static_cast<std::size_t>(chosen - loops_.begin());
+    // The first start chosen: its loop holds every state where a condition
+    // was met, and the last state steps to its truths, as to every chosen
+    // start's.
+    const auto chosen =
+        std::find_if(loopStart_.begin(), loopStart_.end(), [&](int start) { return solver_.val(start) > 0; });
+    out.loopStart = static_cast<std::size_t>(chosen - loopStart_.begin());
     return out;
   }
 
  private:
   int fresh() { return next_++; }
 
-  void clause(std::initializer_list<int> literals) {
-    for (int literal : literals) solver_.add(literal);
-    solver_.add(0);
-    literals_ += literals.size();
-  }
-  void clause(const std::vector<int>& literals) {
+  void clause(std::initializer_list<int> literals) { clause(std::span<const int>(literals.begin(), literals.size())); }
+  void clause(std::span<const int> literals) {
     for (int literal : literals) solver_.add(literal);
     solver_.add(0);
     literals_ += literals.size();
@@ -206,20 +211,25 @@ class Unrolling {
     }
   }
 
-  // A step from state `from` to state `to`: each carried variable at `from`
-  // agrees with its formula's truth at `to`; under `guard` when given.
-  void step(std::size_t from, std::size_t to, std::optional<int> guard) {
-    for (std::size_t v = 0; v < e_.variables.size(); ++v) {
-      if (e_.variables[v].isLetter) continue;
-      const int before = variables_[from][v];
-      const int after = holds(to, e_.variables[v].carried);
-      if (guard) {
-        clause({-*guard, -before, after});
-        clause({-*guard, before, -after});
-      } else {
-        clause({-before, after});
-        clause({before, -after});
-      }
+  // A step into state `to` from the carried variables `from` (a state's, or
+  // the target's): each agrees with its formula's truth at `to`; under
+  // `guard` when given.
+  void stepInto(std::size_t to, const std::vector<int>& from, std::optional<int> guard) {
+    for (std::size_t v = 0; v < e_.variables.size(); ++v)
+      if (!e_.variables[v].isLetter) agree(from[v], holds(to, e_.variables[v].carried), guard);
+  }
+  // The carried variables `a` equal those of `b`, under `guard`.
+  void sameCarried(const std::vector<int>& a, const std::vector<int>& b, int guard) {
+    for (std::size_t v = 0; v < e_.variables.size(); ++v)
+      if (!e_.variables[v].isLetter) agree(a[v], b[v], guard);
+  }
+  void agree(int a, int b, std::optional<int> guard) {
+    if (guard) {
+      clause({-*guard, -a, b});
+      clause({-*guard, a, -b});
+    } else {
+      clause({-a, b});
+      clause({a, -b});
     }
   }
 
@@ -233,7 +243,10 @@ class Unrolling {
   std::vector<std::vector<int>> variables_;  // by state, the elementary variables
   std::vector<std::vector<int>> truth_;      // by state, each subformula's truth
   std::vector<std::vector<int>> fair_;       // by state, each fairness condition
-  std::vector<int> loops_;                   // the last state's loop back to each state
+  std::vector<int> target_;                  // by variable, a carried one's value at the loop's start
+  std::vector<int> loopStart_;               // by state, chosen as the loop's start
+  std::vector<int> inLoop_;                  // by state, at or after a chosen start
+  std::vector<std::vector<int>> met_;        // by state, each condition met in the loop so far
 };
 
 Decision outOfResources(std::string what) {
@@ -258,7 +271,7 @@ Decision findShortLasso(const std::vector<Prop>& formulas, const ShortLassoLimit
                             " literals)");
     unrolling.addState();
     if (unrolling.states() == 1) unrolling.holdAtFirst(folded);
-    const int loop = unrolling.closingLoops();
+    const int loop = unrolling.closingLoop();
     stateLiterals = std::max<std::uint64_t>(stateLiterals, unrolling.literals() - before);
     const int answer = unrolling.conflicts() >= limits.maxConflicts
                            ? 0

@@ -39,10 +39,9 @@ struct ShortLassoLimits {
   // take thousands (a tenth of a second and more) before the decider, which
   // settles it, is asked.
   std::uint64_t maxConflicts = 1'000;
-  // Literals of all clauses, some twenty bytes each in the solver. The
-  // solver's time grows faster than the clauses on deeply nested formulas
-  // (a nest of 6,000 untils, some 650,000 literals, takes it 5 s).
-  std::uint64_t maxLiterals = 1'000'000;
+  // Literals of all clauses, some thirty bytes each in the solver (a nest
+  // of 6,000 untils and eventualities: 1.2 million literals, 0.4 s, 60 MB).
+  std::uint64_t maxLiterals = 2'000'000;
 };
 
 // Satisfiable with a checked model of the fewest states, Unsatisfiable when
