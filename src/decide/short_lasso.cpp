@@ -77,7 +77,7 @@ class Unrolling {
     const int start = fresh();
     loopStart_.push_back(start);
     stepInto(t, target_, start);
-    // In the loop only after a chosen start.
+    // In the loop only at or after a chosen start.
     const int inLoop = fresh();
     clause(t == 0 ? std::vector<int>{-inLoop, start} : std::vector<int>{-inLoop, start, inLoop_.back()});
     inLoop_.push_back(inLoop);
