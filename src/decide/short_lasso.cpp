@@ -261,8 +261,9 @@ Decision findShortLasso(const std::vector<Prop>& formulas, const ShortLassoLimit
   const std::vector<Prop> folded = decider::withoutConstants(formulas);
   const Elementaries e = decider::elementariesOf(folded);
   Unrolling unrolling(e);
-  // A state costs at most four clauses of three literals per subformula and
-  // two per carried variable; a path that could pass the bound stops first.
+  // A state's clauses are guessed at a dozen literals per subformula and
+  // variable, then taken as the most a state has cost; the search stops
+  // while two more such states would still fit the bound.
   std::uint64_t stateLiterals = 12 * (e.subformulas.size() + e.variables.size()) + 1;
   while (unrolling.states() < limits.maxStates) {
     const std::uint64_t before = unrolling.literals();
