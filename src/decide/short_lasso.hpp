@@ -39,8 +39,9 @@ struct ShortLassoLimits {
   // take thousands (a tenth of a second and more) before the decider, which
   // settles it, is asked.
   std::uint64_t maxConflicts = 1'000;
-  // Literals of all clauses, some thirty bytes each in the solver (a nest
-  // of 6,000 untils and eventualities: 1.2 million literals, 0.4 s, 60 MB).
+  // Literals of all clauses: at the bound the solver holds about 100 MB
+  // and has spent under a second on the random sets tried (a nest of 6,000
+  // untils and eventualities: 1.2 million literals, 0.4 s).
   std::uint64_t maxLiterals = 2'000'000;
 };
 
