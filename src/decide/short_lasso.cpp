@@ -11,6 +11,7 @@
 
 #include "decide/constants.hpp"
 #include "decide/elementary.hpp"
+#include "decide/unfolding.hpp"
 #include "formula/lasso.hpp"
 
 namespace kelm {
@@ -68,10 +69,11 @@ class Unrolling {
     variables_.emplace_back();
     for (std::size_t v = 0; v < e_.variables.size(); ++v) variables_[t].push_back(fresh());
     truth_.emplace_back();
-    for (Prop f : e_.subformulas) truth_[t].push_back(truthOf(t, f));
+    StateTruths here(*this, t);
+    for (Prop f : e_.subformulas) truth_[t].push_back(decider::unfoldedTruth(f, here));
     if (t > 0) stepInto(t, variables_[t - 1], std::nullopt);
     fair_.emplace_back();
-    for (Prop g : e_.eventualities) fair_[t].push_back(fairnessAt(t, g));
+    for (Prop g : e_.eventualities) fair_[t].push_back(decider::fairnessCondition(g, here));
 
     // Chosen as the loop's start, the state's truths are the target's.
     const int start = fresh();
@@ -150,6 +152,25 @@ class Unrolling {
   int holds(std::size_t t, Prop f) const { return truth_[t][position_.at(f.id())]; }
   int carried(std::size_t t, Prop g) const { return variables_[t][e_.carriedVariable.at(g.id())]; }
 
+  // Truth at one state as solver literals (unfolding.hpp); a connective is
+  // a fresh variable defined by its clauses.
+  class StateTruths {
+   public:
+    StateTruths(Unrolling& u, std::size_t t) : u_(u), t_(t) {}
+    int constant(bool value) const { return value ? u_.true_ : -u_.true_; }
+    int letter(char32_t c) const { return u_.variables_[t_][u_.e_.letterVariable.at(c)]; }
+    int carried(Prop g) const { return u_.carried(t_, g); }
+    int operator()(Prop f) const { return u_.holds(t_, f); }
+    static int negation(int a) { return -a; }
+    int conjunction(int a, int b) const { return u_.conjunction(a, b); }
+    int disjunction(int a, int b) const { return -u_.conjunction(-a, -b); }
+    int equivalence(int a, int b) const { return u_.equivalence(a, b); }
+
+   private:
+    Unrolling& u_;
+    std::size_t t_;
+  };
+
   int conjunction(int a, int b) {
     const int x = fresh();
     clause({-x, a});
@@ -157,7 +178,6 @@ class Unrolling {
     clause({x, -a, -b});
     return x;
   }
-  int disjunction(int a, int b) { return -conjunction(-a, -b); }
   int equivalence(int a, int b) {
     const int x = fresh();
     clause({-x, -a, b});
@@ -165,50 +185,6 @@ class Unrolling {
     clause({x, a, b});
     clause({x, -a, -b});
     return x;
-  }
-
-  // The truth of f at state t by its one-step unfolding; its operands' are
-  // known, since subformulas come after their operands.
-  int truthOf(std::size_t t, Prop f) {
-    switch (f.kind()) {
-      case Kind::PTrue:
-        return true_;
-      case Kind::PFalse:
-        return -true_;
-      case Kind::Var:
-        return variables_[t][e_.letterVariable.at(f.letter())];
-      case Kind::Not:
-        return -holds(t, f.operand());
-      case Kind::And:
-        return conjunction(holds(t, f.left()), holds(t, f.right()));
-      case Kind::Or:
-        return disjunction(holds(t, f.left()), holds(t, f.right()));
-      case Kind::Implies:
-        return disjunction(-holds(t, f.left()), holds(t, f.right()));
-      case Kind::IFF:
-        return equivalence(holds(t, f.left()), holds(t, f.right()));
-      case Kind::Next:
-        return carried(t, f.operand());
-      case Kind::U:
-        return disjunction(holds(t, f.right()), conjunction(holds(t, f.left()), carried(t, f)));
-      case Kind::Eventually:
-        return disjunction(holds(t, f.operand()), carried(t, f));
-      case Kind::Always:
-        return conjunction(holds(t, f.operand()), carried(t, f));
-    }
-    return -true_;
-  }
-
-  // The decider's fairness condition of a U, F or G subformula at state t.
-  int fairnessAt(std::size_t t, Prop g) {
-    switch (g.kind()) {
-      case Kind::U:
-        return disjunction(-holds(t, g), holds(t, g.right()));
-      case Kind::Eventually:
-        return disjunction(-holds(t, g), holds(t, g.operand()));
-      default:  // Always
-        return disjunction(holds(t, g), -holds(t, g.operand()));
-    }
   }
 
   // A step into state `to` from the carried variables `from` (a state's, or

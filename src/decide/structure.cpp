@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "decide/unfolding.hpp"
+
 namespace kelm::decider {
 
 namespace {
@@ -13,58 +15,23 @@ int nextVar(std::size_t elementary) { return static_cast<int>(2 * elementary + 1
 class Holds {
  public:
   explicit Holds(const Elementaries& e) : e_(e) {
-    for (Prop f : e.subformulas) at_.emplace(f.id(), compute(f));
+    for (Prop f : e.subformulas) at_.emplace(f.id(), unfoldedTruth(f, *this));
   }
   const Bdd& operator()(Prop f) const { return at_.at(f.id()); }
 
- private:
+  // Truth at a state as diagrams (unfolding.hpp).
+  static Bdd constant(bool value) { return Bdd::constant(value); }
+  Bdd letter(char32_t c) const { return Bdd::variable(Structure::currentVar(e_.letterVariable.at(c))); }
   Bdd carried(Prop g) const { return Bdd::variable(Structure::currentVar(e_.carriedVariable.at(g.id()))); }
+  static Bdd negation(const Bdd& a) { return ~a; }
+  static Bdd conjunction(const Bdd& a, const Bdd& b) { return a & b; }
+  static Bdd disjunction(const Bdd& a, const Bdd& b) { return a | b; }
+  static Bdd equivalence(const Bdd& a, const Bdd& b) { return a.iff(b); }
 
-  Bdd compute(Prop f) const {
-    const Holds& h = *this;
-    switch (f.kind()) {
-      case Kind::PTrue:
-        return Bdd::constant(true);
-      case Kind::PFalse:
-        return Bdd::constant(false);
-      case Kind::Var:
-        return Bdd::variable(Structure::currentVar(e_.letterVariable.at(f.letter())));
-      case Kind::Not:
-        return ~h(f.operand());
-      case Kind::And:
-        return h(f.left()) & h(f.right());
-      case Kind::Or:
-        return h(f.left()) | h(f.right());
-      case Kind::Implies:
-        return ~h(f.left()) | h(f.right());
-      case Kind::IFF:
-        return h(f.left()).iff(h(f.right()));
-      case Kind::Next:
-        return carried(f.operand());
-      case Kind::U:
-        return h(f.right()) | (h(f.left()) & carried(f));
-      case Kind::Eventually:
-        return h(f.operand()) | carried(f);
-      case Kind::Always:
-        return h(f.operand()) & carried(f);
-    }
-    return Bdd::constant(false);
-  }
-
+ private:
   const Elementaries& e_;
   std::unordered_map<std::uint32_t, Bdd> at_;
 };
-
-Bdd fairnessOf(Prop g, const Holds& holds) {
-  switch (g.kind()) {
-    case Kind::U:
-      return ~holds(g) | holds(g.right());
-    case Kind::Eventually:
-      return ~holds(g) | holds(g.operand());
-    default:  // Always
-      return holds(g) | ~holds(g.operand());
-  }
-}
 
 // The order in which the step relation's parts are joined to a set, and the
 // next copies quantified away after each. A next copy goes once its last
@@ -161,7 +128,7 @@ Structure::Structure(const Elementaries& e, const std::vector<Prop>& formulas, s
     stepParts_.push_back(parts[order.parts[i]]);
     quantifiedAfter_.push_back(Bdd::cube(order.quantifiedAfter[i]));
   }
-  for (Prop g : e.eventualities) fairness_.push_back(fairnessOf(g, holds));
+  for (Prop g : e.eventualities) fairness_.push_back(fairnessCondition(g, holds));
   if (fairness_.empty()) fairness_.push_back(Bdd::constant(true));
 }
 
