@@ -1,7 +1,8 @@
 // Model search benchmark: families of inputs that grow, each size searched in
 // fresh processes (the engine keeps caches for a run), with the outcome, the
-// nodes the search examined, the median time, nodes per second, time per
-// node and the peak resident memory. `--random` searches corpora of random
+// nodes the search examined, their formulas per node (a node's cost grows
+// with its set), the median time, nodes per second, time per node and the
+// peak resident memory. `--random` searches corpora of random
 // sets in one process each; `--runs N` sets the number of processes per size.
 #include <sys/resource.h>
 
@@ -122,7 +123,8 @@ int measureOne(const std::vector<Family>& families, const std::string& name, int
     const auto start = std::chrono::steady_clock::now();
     const ModelSearch search = searchModel(initTableau(input), {});
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s %zu %llu %.3f %ld\n", outcomeName(search.outcome), search.stats.branchesExamined,
+    std::printf("%s %zu %llu %llu %.3f %ld\n", outcomeName(search.outcome), search.stats.branchesExamined,
+                static_cast<unsigned long long>(search.stats.formulasExamined),
                 static_cast<unsigned long long>(search.stats.work), ms, peakResidentKiB());
     return 0;
   }
@@ -156,8 +158,8 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--family") only = argv[i + 1];
   }
 
-  std::printf("%-20s %6s %9s %10s %11s %11s %12s %9s %10s\n", "family", "size", "result", "nodes", "work",
-              "median ms", "nodes/s", "ns/node", "peak KiB");
+  std::printf("%-20s %6s %9s %10s %9s %11s %11s %12s %9s %10s\n", "family", "size", "result", "nodes",
+              "fml/node", "work", "median ms", "nodes/s", "ns/node", "peak KiB");
   for (const Family& family : families) {
     if (!only.empty() && family.name != only) continue;
     for (int n : family.sizes) {
@@ -165,13 +167,15 @@ int main(int argc, char** argv) {
       std::vector<long> peaks;
       char outcome[32] = "";
       std::size_t nodes = 0;
+      unsigned long long formulas = 0;
       unsigned long long work = 0;
       for (int run = 0; run < runs; ++run) {
         const std::string command = std::string(argv[0]) + " --one '" + family.name + "' " + std::to_string(n);
         FILE* child = popen(command.c_str(), "r");
         double ms = 0;
         long peak = 0;
-        if (child == nullptr || std::fscanf(child, "%31s %zu %llu %lf %ld", outcome, &nodes, &work, &ms, &peak) != 5)
+        if (child == nullptr ||
+            std::fscanf(child, "%31s %zu %llu %llu %lf %ld", outcome, &nodes, &formulas, &work, &ms, &peak) != 6)
           return 1;
         pclose(child);
         times.push_back(ms);
@@ -182,8 +186,9 @@ int main(int argc, char** argv) {
       const double ms = times[times.size() / 2];
       const double perSecond = ms > 0 ? static_cast<double>(nodes) / ms * 1000.0 : 0.0;
       const double nsPerNode = nodes > 0 ? ms * 1e6 / static_cast<double>(nodes) : 0.0;
-      std::printf("%-20s %6d %9s %10zu %11llu %11.2f %12.0f %9.0f %10ld\n", family.name.c_str(), n, outcome, nodes,
-                  work, ms, perSecond, nsPerNode, peaks[peaks.size() / 2]);
+      const double formulasPerNode = nodes > 0 ? static_cast<double>(formulas) / static_cast<double>(nodes) : 0.0;
+      std::printf("%-20s %6d %9s %10zu %9.1f %11llu %11.2f %12.0f %9.0f %10ld\n", family.name.c_str(), n, outcome,
+                  nodes, formulasPerNode, work, ms, perSecond, nsPerNode, peaks[peaks.size() / 2]);
       std::fflush(stdout);
     }
   }

@@ -209,7 +209,9 @@ struct ModelSearcher::State {
           if (top.next + 1 == top.end) open.pop_back();
         }
         ++top.next;
-        branchWork += (current ? current->lastLink().formulas : inconsistent.formulas).size() + kBranchWork;
+        const std::size_t formulas = (current ? current->lastLink().formulas : inconsistent.formulas).size();
+        result.stats.formulasExamined += formulas;
+        branchWork += formulas + kBranchWork;
         return true;
       }
       // Every child failed: only the branch's own set survives the descent.

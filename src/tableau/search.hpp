@@ -50,6 +50,7 @@ inline constexpr std::uint64_t kBranchWork = 8;
 // What a search did.
 struct SearchStats {
   std::size_t branchesExamined = 0;
+  std::uint64_t formulasExamined = 0;  // the sizes of their last nodes' sets, summed
   std::uint64_t work = 0;
   std::size_t periodsFound = 0;     // branches recognised as never ending
   std::size_t periodsAccepted = 0;  // ... whose repeating period is a model

@@ -120,6 +120,7 @@ TEST(ModelSearch, FailedSiblingsJoinNewestFirst) {
 struct Found {
   ModelSearch::Outcome outcome;
   std::size_t branches;
+  std::uint64_t formulas;
   std::uint64_t work;
   std::vector<std::string> model;
   std::optional<std::size_t> loopStart;
@@ -128,7 +129,7 @@ struct Found {
 };
 
 Found found(const ModelSearch& search) {
-  return {search.outcome, search.stats.branchesExamined, search.stats.work,
+  return {search.outcome, search.stats.branchesExamined, search.stats.formulasExamined, search.stats.work,
           search.model ? formulaTexts(*search.model) : std::vector<std::string>{}, search.loopStart,
           texts(search.failed)};
 }
