@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "formula/predicates.hpp"
 #include "tableau/growth.hpp"
@@ -12,171 +13,316 @@ Prop compl_(Prop f) { return f.kind() == Kind::Not ? f.operand() : Not(f); }
 
 namespace {
 
-// The table of eventualities and always-type formulas, written once over a
-// sequence type: lists for `ev` and `alw`, sets (cached per formula) for
-// `event`. `Ops` supplies the empty sequence, concatenation, the complement of
-// every member, a one-formula sequence and the recursion.
-struct EvAlw {
-  template <class Seq>
-  struct Pair {
-    Seq ev;
-    Seq alw;
-  };
-
-  template <class Seq, class Ops>
-  static Pair<Seq> of(Prop f, const Ops& ops) {
-    const auto cat = [&](std::initializer_list<Seq> parts) { return ops.concat(parts); };
-    switch (f.kind()) {
-      case Kind::PTrue:
-      case Kind::PFalse:
-      case Kind::Var:
-        return {ops.none(), ops.none()};
-      case Kind::Not: {
-        const auto g = ops.recur(f.operand());
-        return {ops.complOver(g.alw), ops.complOver(g.ev)};
-      }
-      case Kind::And:
-      case Kind::Or: {
-        const auto p = ops.recur(f.left());
-        const auto q = ops.recur(f.right());
-        return {cat({p.ev, q.ev}), cat({p.alw, q.alw})};
-      }
-      case Kind::Implies: {
-        const auto p = ops.recur(f.left());
-        const auto q = ops.recur(f.right());
-        return {cat({ops.complOver(p.alw), q.ev}), cat({ops.complOver(p.ev), q.alw})};
-      }
-      case Kind::IFF: {
-        const auto p = ops.recur(f.left());
-        const auto q = ops.recur(f.right());
-        return {cat({p.ev, q.ev, ops.complOver(p.alw), ops.complOver(q.alw)}),
-                cat({p.alw, q.alw, ops.complOver(p.ev), ops.complOver(q.ev)})};
-      }
-      case Kind::Always: {
-        const auto p = ops.recur(f.operand());
-        return {p.ev, cat({ops.one(f), p.alw})};
-      }
-      case Kind::Eventually: {
-        const auto p = ops.recur(f.operand());
-        return {cat({ops.one(f), p.ev}), p.alw};
-      }
-      case Kind::Next:
-        return ops.recur(f.operand());
-      case Kind::U: {
-        const auto p = ops.recur(f.left());
-        const auto q = ops.recur(f.right());
-        return {cat({ops.one(f), p.ev, q.ev, ops.complOver(q.alw)}), cat({p.alw, q.alw, ops.complOver(q.ev)})};
-      }
-    }
-    return {ops.none(), ops.none()};
-  }
-};
-
-struct ListOps {
-  using Seq = std::vector<Prop>;
-  Seq none() const { return {}; }
-  Seq one(Prop f) const { return {f}; }
-  Seq concat(std::initializer_list<Seq> parts) const {
-    Seq out;
-    for (const Seq& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-  }
-  Seq complOver(const Seq& s) const {
-    Seq out;
-    out.reserve(s.size());
-    for (Prop p : s) out.push_back(compl_(p));
-    return out;
-  }
-  EvAlw::Pair<Seq> recur(Prop f) const { return EvAlw::of<Seq>(f, *this); }
-};
-
-struct SetOps {
-  using Seq = PropSet;
-  Seq none() const { return empty(); }
-  Seq one(Prop f) const { return singleton(f); }
-  Seq concat(std::initializer_list<Seq> parts) const {
-    Seq out;
-    for (PropSet part : parts) out = union_(out, part);
-    return out;
-  }
-  Seq complOver(PropSet s) const { return map(compl_, s); }
-  EvAlw::Pair<Seq> recur(Prop f) const;
-};
-
-// The set forms are asked for the same formulas at every temporal step, so
-// each is made once. A formula new to the cache is made after its operands,
-// in the order of the recursion (left operand first), from a list of the
-// formulas pending instead of nested calls: a formula nested thousands deep
-// would take as many stack frames, whose pages the process keeps. The
-// forms stay in place until a formula new to the cache is asked for.
-// A formula keeps only the place of its forms in a list of pairs, since most
-// share a pair made before: those without eventualities or always formulas
-// share the empty pair, and a Next formula has its operand's forms.
-class SetFormsCache {
+// A formula occurring at a polarity: negative below an odd number of
+// negations, an implication's left operand counting as one and an
+// equivalence's operands occurring at both. One word, as the walks copy
+// occurrences at every step.
+class Occurrence {
  public:
-  const EvAlw::Pair<PropSet>& of(Prop f) {
-    const std::uint32_t place = placeOf(f);
-    return place != 0 ? pairs_[place - 1] : pairs_[make(f) - 1];
+  Occurrence(Prop formula, bool negative) : key_(2 * std::uint64_t{formula.id()} + (negative ? 1 : 0)) {}
+  Prop formula() const { return Prop::withId(static_cast<std::uint32_t>(key_ >> 1U)); }
+  bool negative() const { return (key_ & 1U) != 0; }
+  // Its place in a table by occurrence.
+  std::size_t index() const { return key_; }
+
+ private:
+  std::uint64_t key_;
+};
+
+// What an occurrence gives the eventualities and the always-type formulas
+// of the formula it occurs in: its own eventuality or always-type formula,
+// if any, then its operands' shares in order. At negative polarity the two
+// lists change places and every member is complemented, which is the share
+// of each operand at the other polarity.
+std::optional<Prop> ownEventuality(Occurrence o) {
+  switch (o.formula().kind()) {
+    case Kind::Always:
+      return o.negative() ? std::optional(compl_(o.formula())) : std::nullopt;
+    case Kind::Eventually:
+    case Kind::U:
+      return o.negative() ? std::nullopt : std::optional(o.formula());
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Prop> ownAlwaysFormula(Occurrence o) {
+  switch (o.formula().kind()) {
+    case Kind::Always:
+      return o.negative() ? std::nullopt : std::optional(o.formula());
+    case Kind::Eventually:
+    case Kind::U:
+      return o.negative() ? std::optional(compl_(o.formula())) : std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// How many operand occurrences an occurrence of f has.
+std::uint32_t operandCount(Prop f) {
+  switch (f.kind()) {
+    case Kind::PTrue:
+    case Kind::PFalse:
+    case Kind::Var:
+      return 0;
+    case Kind::Not:
+    case Kind::Always:
+    case Kind::Eventually:
+    case Kind::Next:
+      return 1;
+    case Kind::And:
+    case Kind::Or:
+    case Kind::Implies:
+      return 2;
+    case Kind::U:
+      return 3;  // the right operand at both polarities
+    case Kind::IFF:
+      return 4;  // both operands at this polarity, then both at the other
+  }
+  return 0;
+}
+
+// The operand occurrence of that number, below operandCount.
+Occurrence operandAt(Occurrence o, std::uint32_t number) {
+  const Prop f = o.formula();
+  const bool negative = o.negative();
+  switch (f.kind()) {
+    case Kind::Not:
+      return {f.operand(), !negative};
+    case Kind::And:
+    case Kind::Or:
+      return {number == 0 ? f.left() : f.right(), negative};
+    case Kind::Implies:
+      return number == 0 ? Occurrence{f.left(), !negative} : Occurrence{f.right(), negative};
+    case Kind::IFF:
+      return {number % 2 == 0 ? f.left() : f.right(), number < 2 ? negative : !negative};
+    case Kind::U:
+      return number == 0 ? Occurrence{f.left(), negative} : Occurrence{f.right(), number == 1 ? negative : !negative};
+    default:
+      return {f.operand(), negative};
+  }
+}
+
+// Both lists of a formula: each share's own members, then its operands'
+// lists, visited from a list of pending occurrences rather than by nested
+// calls, as a formula may be nested thousands deep.
+std::pair<std::vector<Prop>, std::vector<Prop>> listsOf(Prop f) {
+  std::pair<std::vector<Prop>, std::vector<Prop>> lists;
+  std::vector<Occurrence> pending{{f, false}};
+  while (!pending.empty()) {
+    const Occurrence o = pending.back();
+    pending.pop_back();
+    if (const auto own = ownEventuality(o)) lists.first.push_back(*own);
+    if (const auto own = ownAlwaysFormula(o)) lists.second.push_back(*own);
+    for (std::uint32_t number = operandCount(o.formula()); number-- > 0;) pending.push_back(operandAt(o, number));
+  }
+  return lists;
+}
+
+// The set of a formula's eventualities: the own eventualities of the
+// occurrences its occurrence reaches. A set per subformula, each made from
+// its operands' sets, would hold for a formula nested n deep sets of up to
+// n members at each of n levels; a walk over every occurrence below each
+// formula asked would, for a chain asked level by level, visit n levels n
+// times. So sets are kept for the formulas asked and for checkpoints, the
+// occurrences whose formula's height (the longest path to a letter) is a
+// multiple of kCheckpointHeight: a walk stops at kept sets, so it visits
+// fewer than that many levels of a chain, and the kept sets of a chain take
+// that many times less memory than a set per level. Every occurrence found
+// to give no eventuality keeps the empty set, so long chains without
+// eventualities cost nothing the second time.
+class EventualitySets {
+ public:
+  const PropSet& of(Prop f) {
+    const Occurrence asked(f, false);
+    if (const PropSet* set = kept(asked)) return *set;
+    return make(asked);
   }
 
  private:
-  static constexpr std::uint32_t kNone = 1;  // the place of the empty pair
+  static constexpr std::uint32_t kCheckpointHeight = 256;
+  // Kept sets met by a walk that are joined one by one; more are sorted together.
+  static constexpr std::size_t kJoinedOneByOne = 8;
 
-  std::uint32_t placeOf(Prop f) const { return f.id() < places_.size() ? places_[f.id()] : 0; }
+  const PropSet* kept(Occurrence o) const {
+    if (o.index() >= places_.size() || places_[o.index()] == 0) return nullptr;
+    return &sets_[places_[o.index()] - 1];
+  }
 
-  [[gnu::noinline]] std::uint32_t make(Prop f) {
-    pending_.assign(1, f);
-    while (!pending_.empty()) {
-      const Prop g = pending_.back();
-      const std::size_t operandsPending = pending_.size();
-      if (isBinaryKind(g.kind())) {
-        if (placeOf(g.right()) == 0) pending_.push_back(g.right());
-        if (placeOf(g.left()) == 0) pending_.push_back(g.left());
-      } else if (isUnaryKind(g.kind()) && placeOf(g.operand()) == 0) {
-        pending_.push_back(g.operand());
-      }
-      if (pending_.size() != operandsPending) continue;
-      pending_.pop_back();
-      if (placeOf(g) != 0) continue;  // an operand met twice
-      const std::uint32_t place = g.kind() == Kind::Next ? placeOf(g.operand()) : placeOfMade(g);
-      if (g.id() >= places_.size()) places_.resize(g.id() + 1 + places_.size() / 2, 0);
-      places_[g.id()] = place;
+  bool isCheckpoint(Prop f) const {
+    const std::uint32_t height = heights_[f.id()] - 1;
+    return height > 0 && height % kCheckpointHeight == 0;
+  }
+
+  // The per-occurrence and per-formula tables reach f, whose operands were
+  // made before it and so have smaller ids; f's height and those below it
+  // are known.
+  void prepareFor(Prop f) {
+    const std::size_t occurrences = Occurrence(f, true).index() + 1;
+    if (places_.size() < occurrences) {
+      places_.resize(occurrences + occurrences / 2, 0);
+      visited_.resize(places_.size(), 0);
     }
-    return placeOf(f);
+    if (heights_.size() <= f.id()) heights_.resize(f.id() + 1 + f.id() / 2, 0);
+    std::vector<Prop>& pending = formulas_;
+    pending.assign(1, f);
+    while (!pending.empty()) {
+      const Prop g = pending.back();
+      if (heights_[g.id()] != 0) {
+        pending.pop_back();
+        continue;
+      }
+      const std::size_t before = pending.size();
+      std::uint32_t height = 0;
+      for (std::uint32_t number = 0; number < operandCount(g); ++number) {
+        const Prop operand = operandAt(Occurrence(g, false), number).formula();
+        if (heights_[operand.id()] == 0) pending.push_back(operand);
+        height = std::max(height, heights_[operand.id()]);  // the operand's height + 1
+      }
+      if (pending.size() != before) continue;
+      heights_[g.id()] = height + 1;
+      pending.pop_back();
+    }
   }
 
-  std::uint32_t placeOfMade(Prop g) {
-    EvAlw::Pair<PropSet> made = EvAlw::of<PropSet>(g, SetOps{});
-    if (null(made.ev) && null(made.alw)) return kNone;
-    pairs_.push_back(std::move(made));
-    return static_cast<std::uint32_t>(pairs_.size());
+  // Starts a walk: every occurrence counts as not yet visited.
+  void newWalk() {
+    if (++walk_ == 0) {  // a small stamp, so the table is cleared now and then
+      std::fill(visited_.begin(), visited_.end(), 0);
+      walk_ = 1;
+    }
   }
 
-  std::vector<std::uint32_t> places_;  // by formula id: the place of its forms + 1; 0 when not yet made
-  std::vector<EvAlw::Pair<PropSet>> pairs_{EvAlw::Pair<PropSet>{empty(), empty()}};
-  std::vector<Prop> pending_;  // reused by each make
+  // Keeps the set of the asked formula, after those of the checkpoints below
+  // it that have none, lowest first, so that each walk finds the kept sets
+  // of the checkpoints it reaches.
+  [[gnu::noinline]] const PropSet& make(Occurrence asked) {
+    prepareFor(asked.formula());
+    checkpoints_.clear();
+    newWalk();
+    std::vector<Occurrence>& pending = occurrences_;
+    pending.assign(1, asked);
+    visited_[asked.index()] = walk_;
+    while (!pending.empty()) {
+      const Occurrence o = pending.back();
+      pending.pop_back();
+      for (std::uint32_t number = 0; number < operandCount(o.formula()); ++number) {
+        const Occurrence operand = operandAt(o, number);
+        if (visited_[operand.index()] == walk_ || kept(operand) != nullptr) continue;
+        visited_[operand.index()] = walk_;
+        if (isCheckpoint(operand.formula())) checkpoints_.push_back(operand);
+        pending.push_back(operand);
+      }
+    }
+    std::sort(checkpoints_.begin(), checkpoints_.end(), [this](Occurrence a, Occurrence b) {
+      return heights_[a.formula().id()] < heights_[b.formula().id()];
+    });
+    for (Occurrence checkpoint : checkpoints_) keep(checkpoint);
+    return keep(asked);
+  }
+
+  // Walks the occurrences below o depth first up to kept sets, and keeps
+  // the set of their own eventualities and the kept sets met; an occurrence
+  // that the walk leaves without any keeps the empty set.
+  const PropSet& keep(Occurrence o) {
+    newWalk();
+    collected_.clear();
+    met_.clear();
+    const auto enter = [this](Occurrence entered) {
+      visited_[entered.index()] = walk_;
+      const std::optional<Prop> own = ownEventuality(entered);
+      if (own) collected_.push_back(*own);
+      frames_.push_back(Frame{entered, 0, own.has_value()});
+    };
+    enter(o);
+    while (!frames_.empty()) {
+      Frame& top = frames_.back();
+      if (top.next == operandCount(top.occurrence.formula())) {
+        const bool gives = top.gives;
+        if (!gives) places_[top.occurrence.index()] = kEmptyPlace;
+        frames_.pop_back();
+        if (!frames_.empty()) frames_.back().gives |= gives;
+        continue;
+      }
+      const Occurrence operand = operandAt(top.occurrence, top.next++);
+      const std::size_t index = operand.index();
+      if (const PropSet* set = kept(operand)) {
+        if (!null(*set) && visited_[index] != walk_) {
+          visited_[index] = walk_;
+          met_.push_back(set);
+        }
+        top.gives |= !null(*set);
+        continue;
+      }
+      if (visited_[index] == walk_) {
+        top.gives = true;  // left already without the empty set: it gives some
+        continue;
+      }
+      enter(operand);
+    }
+    places_[o.index()] = place(joined());
+    return sets_[places_[o.index()] - 1];
+  }
+
+  // The members collected and those of the kept sets met.
+  PropSet joined() {
+    if (met_.size() > kJoinedOneByOne) {
+      for (const PropSet* set : met_) collected_.insert(collected_.end(), set->begin(), set->end());
+      met_.clear();
+    }
+    std::sort(collected_.begin(), collected_.end(), PropLess{});
+    collected_.erase(std::unique(collected_.begin(), collected_.end(), [](Prop a, Prop b) { return a.same(b); }),
+                     collected_.end());
+    PropSet out = internSorted(collected_);
+    for (const PropSet* set : met_) out = union_(out, *set);
+    return out;
+  }
+
+  // The place + 1 of a set among the kept sets.
+  std::uint32_t place(PropSet set) {
+    if (null(set)) return kEmptyPlace;
+    sets_.push_back(std::move(set));
+    return static_cast<std::uint32_t>(sets_.size());
+  }
+
+  static constexpr std::uint32_t kEmptyPlace = 1;
+
+  struct Frame {
+    Occurrence occurrence;
+    std::uint32_t next;  // the operand to visit next
+    bool gives;          // whether it or an operand visited so far gives an eventuality
+  };
+
+  std::vector<std::uint32_t> places_;    // by occurrence: the place of its kept set + 1; 0 when none is kept
+  std::vector<PropSet> sets_{empty()};   // the empty set first
+  std::vector<std::uint8_t> visited_;    // by occurrence: the walk that visited it last
+  std::vector<std::uint32_t> heights_;   // by formula id: its height + 1; 0 when not yet known
+  std::uint8_t walk_ = 0;
+  // Reused by each walk.
+  std::vector<Frame> frames_;
+  std::vector<Occurrence> occurrences_;
+  std::vector<Occurrence> checkpoints_;
+  std::vector<Prop> formulas_;
+  std::vector<Prop> collected_;
+  std::vector<const PropSet*> met_;
 };
 
-SetFormsCache& setFormsCache() {
-  static SetFormsCache& cache = *new SetFormsCache;
-  return cache;
+EventualitySets& eventualitySets() {
+  static EventualitySets& sets = *new EventualitySets;
+  return sets;
 }
-
-const EvAlw::Pair<PropSet>& setForms(Prop f) { return setFormsCache().of(f); }
-
-EvAlw::Pair<PropSet> SetOps::recur(Prop f) const { return setForms(f); }
 
 }  // namespace
 
-std::vector<Prop> ev(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).ev; }
+std::vector<Prop> ev(Prop f) { return listsOf(f).first; }
 
-std::vector<Prop> alw(Prop f) { return EvAlw::of<std::vector<Prop>>(f, ListOps{}).alw; }
+std::vector<Prop> alw(Prop f) { return listsOf(f).second; }
 
 PropSet event(const PropSet& s) {
   // Most sets have no eventualities, which their members tell at less cost
   // than a look in the cache.
-  SetFormsCache& forms = setFormsCache();
-  const auto withSome = [&forms](Prop p) { return !null(forms.of(p).ev); };
+  EventualitySets& sets = eventualitySets();
+  const auto withSome = [&sets](Prop p) { return !null(sets.of(p)); };
   const Prop* first = std::find_if(s.begin(), s.end(), withSome);
   if (first == s.end()) return empty();
   // Kept by set, one handle each: the set's eventualities, or one of two
@@ -190,7 +336,7 @@ PropSet event(const PropSet& s) {
   if (!entry.same(unknown)) return entry.same(itself) ? s : entry;
   PropSet out;
   for (const Prop* p = first; p != s.end(); ++p)
-    if (const PropSet& ev = forms.of(*p).ev; !null(ev)) out = union_(out, ev);
+    if (const PropSet& ev = sets.of(*p); !null(ev)) out = union_(out, ev);
   entry = out.same(s) ? itself : out;
   return out;
 }

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <utility>
+
+#include "../support/random_formulas.hpp"
 #include "fixtures.hpp"
 
 namespace kelm {
@@ -82,6 +89,151 @@ TEST(Eventualities, EventOfADeeplyNestedFormulaNeedsNoDeepStack) {
   for (int i = 0; i < 100'000; ++i) f = i % 2 == 0 ? Next(f) : And(Fq, f);
   EXPECT_TRUE(event(set({f})).same(set({Fp, Fq})));
   EXPECT_TRUE(event(set({Not(f)})).same(empty()));
+}
+
+// The sets of eventualities and of always-type formulas of every
+// subformula, each made from its operands' as the table of the lists
+// reads: a plain transcription to hold the engine's walks against.
+class ReferenceSets {
+ public:
+  using Set = std::vector<Prop>;  // ascending, each member once
+
+  const Set& eventualities(Prop f) { return of(f).first; }
+
+ private:
+  static Set join(std::initializer_list<Set> parts) {
+    Set out;
+    for (const Set& part : parts) {
+      Set joined;
+      std::set_union(out.begin(), out.end(), part.begin(), part.end(), std::back_inserter(joined), PropLess{});
+      out = std::move(joined);
+    }
+    return out;
+  }
+  static Set complemented(const Set& s) {
+    Set out;
+    for (Prop a : s) out.push_back(compl_(a));
+    std::sort(out.begin(), out.end(), PropLess{});
+    return out;
+  }
+
+  const std::pair<Set, Set>& of(Prop f) {
+    if (const auto known = made_.find(f.id()); known != made_.end()) return known->second;
+    std::pair<Set, Set> made;
+    switch (f.kind()) {
+      case Kind::PTrue:
+      case Kind::PFalse:
+      case Kind::Var:
+        break;
+      case Kind::Not: {
+        const auto g = of(f.operand());
+        made = {complemented(g.second), complemented(g.first)};
+        break;
+      }
+      case Kind::And:
+      case Kind::Or: {
+        const auto a = of(f.left());
+        const auto b = of(f.right());
+        made = {join({a.first, b.first}), join({a.second, b.second})};
+        break;
+      }
+      case Kind::Implies: {
+        const auto a = of(f.left());
+        const auto b = of(f.right());
+        made = {join({complemented(a.second), b.first}), join({complemented(a.first), b.second})};
+        break;
+      }
+      case Kind::IFF: {
+        const auto a = of(f.left());
+        const auto b = of(f.right());
+        made = {join({a.first, b.first, complemented(a.second), complemented(b.second)}),
+                join({a.second, b.second, complemented(a.first), complemented(b.first)})};
+        break;
+      }
+      case Kind::Always: {
+        const auto g = of(f.operand());
+        made = {g.first, join({{f}, g.second})};
+        break;
+      }
+      case Kind::Eventually: {
+        const auto g = of(f.operand());
+        made = {join({{f}, g.first}), g.second};
+        break;
+      }
+      case Kind::Next:
+        made = of(f.operand());
+        break;
+      case Kind::U: {
+        const auto a = of(f.left());
+        const auto b = of(f.right());
+        made = {join({{f}, a.first, b.first, complemented(b.second)}), join({a.second, b.second, complemented(b.first)})};
+        break;
+      }
+    }
+    return made_.emplace(f.id(), std::move(made)).first->second;
+  }
+
+  std::map<std::uint32_t, std::pair<Set, Set>> made_;
+};
+
+// A chain of formulas, each with the one below as an operand, at either
+// polarity and on either side; `doubling` of the levels, near the top, hold
+// the one below at both polarities (an equivalence, an until's right
+// operand). Bottom first.
+std::vector<Prop> chain(std::mt19937& rng, int levels, int doubling) {
+  const Prop letters[] = {p, q, r, s, t};
+  std::vector<Prop> out{Eventually(p)};
+  for (int level = 1; level < levels; ++level) {
+    const Prop f = out.back();
+    const Prop a = letters[rng() % 5];
+    if (level >= levels - doubling) {
+      out.push_back(rng() % 2 == 0 ? IFF(a, f) : U(Always(a), f));
+      continue;
+    }
+    switch (rng() % 9) {
+      case 0: out.push_back(U(f, Eventually(a))); break;
+      case 1: out.push_back(Not(f)); break;
+      case 2: out.push_back(Implies(f, Always(a))); break;
+      case 3: out.push_back(Next(f)); break;
+      case 4: out.push_back(Always(f)); break;
+      case 5: out.push_back(Eventually(f)); break;
+      case 6: out.push_back(And(Not(Eventually(a)), f)); break;
+      case 7: out.push_back(Or(f, U(a, Not(Always(a))))); break;
+      default: out.push_back(Implies(Not(f), a)); break;
+    }
+  }
+  return out;
+}
+
+TEST(Eventualities, EventIsTheUnionOfTheMembersEventualities) {
+  ReferenceSets reference;
+  const auto expectAgreement = [&reference](Prop f) {
+    const PropSet expected = fromList(reference.eventualities(f));
+    const PropSet found = event(set({f}));
+    EXPECT_TRUE(found.same(expected)) << show(f) << "\n" << text(found) << "\n" << text(expected);
+  };
+  // Random formulas of every variant.
+  std::mt19937 rng(20261217);
+  for (const oracle::SetShape shape : {oracle::SetShape{3, 4, 1}, oracle::SetShape{4, 6, 1}}) {
+    for (int i = 0; i < 300; ++i) expectAgreement(oracle::randomFormula(rng, shape));
+  }
+  // Chains far higher than the walks go between kept sets, asked from the
+  // top down, from the bottom up, and in no order, each a fresh chain.
+  for (int order = 0; order < 3; ++order) {
+    std::vector<Prop> levels = chain(rng, 1200, 6);
+    if (order == 0) std::reverse(levels.begin(), levels.end());
+    if (order == 2) std::shuffle(levels.begin(), levels.end(), rng);
+    for (Prop f : levels) expectAgreement(f);
+  }
+  // A formula over many formulas asked before, whose kept sets its walk
+  // meets all at once.
+  Prop many = PTrue;
+  for (int i = 0; i < 12; ++i) {
+    const Prop top = chain(rng, 30, 0).back();
+    expectAgreement(top);
+    many = i % 2 == 0 ? And(many, top) : Or(top, many);
+  }
+  expectAgreement(many);
 }
 
 TEST(Eventualities, SelectInitPicksTheLeastEventualityThatIsAMember) {
