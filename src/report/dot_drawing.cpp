@@ -1,5 +1,6 @@
 #include "report/dot_drawing.hpp"
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,9 +47,18 @@ struct Siblings {
 }  // namespace
 
 std::string nodeLabel(const TableauNode& node) {
+  return *nodeLabelWithin(node, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> nodeLabelWithin(const TableauNode& node, std::size_t maxBytes) {
   constexpr std::string_view bar = "  |  ";
-  return showSetProp(node.props) + std::string(bar) + showSetProp(node.cprops) + std::string(bar) +
-         showSetProp(node.eventualies) + std::string(bar) + showSetProp(node.selected);
+  std::string label;
+  for (const PropSet* set : {&node.props, &node.cprops, &node.eventualies, &node.selected}) {
+    if (set != &node.props) label += bar;
+    if (!appendSetTextWithin(label, set->members(), maxBytes)) return std::nullopt;
+  }
+  if (label.size() > maxBytes) return std::nullopt;
+  return label;
 }
 
 Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t limit, std::uint64_t workLimit) {
@@ -77,7 +87,12 @@ Drawing allBranchesDots(Tableau branches, double parent, double me, std::int32_t
     top.next += 1;
     top.nextId = id + 1;
     const std::string rule = branch.last().rule.text();
-    graph.nodes.push_back({id, nodeLabel(branch.last())});
+    // A label longer than the work left would stop the drawing below.
+    const std::uint64_t used = work + (loopTestWork() - loopWorkBefore) + statementBytes(DotNode{}, rule);
+    const std::uint64_t labelRoom = used < workLimit ? (workLimit - used) / 2 : 0;
+    std::optional<std::string> label = nodeLabelWithin(branch.last(), labelRoom);
+    if (!label) return DrawingTooLarge{};
+    graph.nodes.push_back({id, std::move(*label)});
     work += statementBytes(graph.nodes.back(), rule);
     if (from != 0) graph.edges.push_back({from, id, rule});
     const bool leaf = isLeaf(branch);

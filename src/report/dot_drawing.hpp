@@ -13,7 +13,9 @@
 // for long or fill the memory; the user then asks for fewer levels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -40,6 +42,10 @@ using Drawing = std::variant<DotGraph, DrawingTooLarge>;
 // The four sets of a node, props, cprops, eventualies, selected, joined by
 // "  |  ".
 std::string nodeLabel(const TableauNode& node);
+// The label, or none when it is longer than `maxBytes`, found before more
+// of it is written: a node's eventualities, each written whole, can spell
+// out a text that grows with the square of a deeply nested formula.
+std::optional<std::string> nodeLabelWithin(const TableauNode& node, std::size_t maxBytes);
 
 // The node and edge statements of the branches and their subtrees, each list
 // in depth-first pre-order: the first branch gets identifier `me`, its later

@@ -44,6 +44,38 @@ TEST(NodeLabel, PendingBeforeSelected) {
   EXPECT_EQ(nodeLabel(node), "p  |  q  |  " + eventually + "r  |  " + eventually + "p");
 }
 
+// p U (q U (p U ...)), n deep: every level is an eventuality written whole
+// in the root's label, which grows with the square of n.
+Prop untilChain(int n) {
+  Prop f = Var('r');
+  for (int i = 0; i < n; ++i) f = U(Var(i % 2 == 0 ? 'p' : 'q'), f);
+  return f;
+}
+
+TEST(NodeLabel, WithinABoundTheWholeLabelOrNone) {
+  const Prop p = Var('p');
+  const TableauNode nodes[] = {rootNode(empty()), rootNode(singleton(Eventually(p))),
+                               rootNode(fromList({p, Always(Var('q')), untilChain(6)}))};
+  for (const TableauNode& node : nodes) {
+    const std::string label = nodeLabel(node);
+    SCOPED_TRACE(label);
+    EXPECT_EQ(nodeLabelWithin(node, label.size()), label);
+    EXPECT_EQ(nodeLabelWithin(node, label.size() - 1), std::nullopt);
+    EXPECT_EQ(nodeLabelWithin(node, 0), std::nullopt);
+  }
+}
+
+TEST(PrintDot, ALabelPastTheBoundStopsTheDrawing) {
+  // The root's label alone would take some three hundred megabytes.
+  const PropSet deep = singleton(untilChain(10'000));
+  EXPECT_TRUE(stopped(printDot(deep, 1)));
+  // A label that fits is drawn as before, with its children to the limit.
+  const PropSet shallow = singleton(untilChain(12));
+  const DotGraph drawn = graphOf(printDot(shallow, 3));
+  EXPECT_EQ(drawn.nodes.front().label, nodeLabel(rootNode(shallow)));
+  EXPECT_GT(drawn.nodes.size(), 1U);
+}
+
 TEST(PrintDot, LimitBoundsTheDepth) {
   const PropSet chain = singleton(nexts(6, Var('p')));  // a branch of eight nodes
   EXPECT_EQ(ids(printDot(chain, 0)), std::vector<double>{});
