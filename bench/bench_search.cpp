@@ -41,6 +41,13 @@ std::vector<Prop> nextChain(int n) {
   return {f, Always(Not(letter(1)))};
 }
 
+// p U (q U (p U ... r)), n deep: n eventualities, each nested in the last.
+std::vector<Prop> untilNest(int n) {
+  Prop f = letter(2);
+  for (int i = 0; i < n; ++i) f = U(letter(i % 2), f);
+  return {f};
+}
+
 std::vector<Prop> alwaysChain(int n) {
   // p_0, G F p_n and G (p_i -> X p_i+1): a chain of obligations.
   std::vector<Prop> out{letter(0), Always(Eventually(letter(n)))};
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
       {"nested X toggle", families::nestedNextToggle, {1000, 4000, 16000}},
       {"counter reaching", families::counterReaching, {4, 5, 6, 7, 8, 9, 10}},
       {"G (p_i -> X p_i+1)", alwaysChain, {2, 4, 6, 8}},
+      {"until nest", untilNest, {1000, 4000, 16000}},
   };
   if (argc == 4 && std::string(argv[1]) == "--one")
     return runWithLargeStack([&] { return measureOne(families, argv[2], std::atoi(argv[3])); });
