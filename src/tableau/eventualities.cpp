@@ -198,6 +198,8 @@ class EventualitySets {
   // of the checkpoints it reaches.
   [[gnu::noinline]] const PropSet& make(Occurrence asked) {
     prepareFor(asked.formula());
+    // Only a formula higher than a checkpoint can have one below it.
+    if (heights_[asked.formula().id()] - 1 <= kCheckpointHeight) return keep(asked);
     checkpoints_.clear();
     newWalk();
     std::vector<Occurrence>& pending = occurrences_;
