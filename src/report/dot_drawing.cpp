@@ -57,7 +57,6 @@ std::optional<std::string> nodeLabelWithin(const TableauNode& node, std::size_t 
     if (set != &node.props) label += bar;
     if (!appendSetTextWithin(label, set->members(), maxBytes)) return std::nullopt;
   }
-  if (label.size() > maxBytes) return std::nullopt;
   return label;
 }
 
